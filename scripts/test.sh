@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Set up, build and run every test. GUI tests run offscreen.
+set -euo pipefail
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+VRX_EXTRA_PACKAGES="$top/scripts/test-packages.txt" "$top/scripts/setup.sh"
+export QT_QPA_PLATFORM=offscreen
+cd "${VRX_BUILD_DIR:-$top/build}"
+ctest --output-on-failure --parallel "$(nproc)" --timeout 900
