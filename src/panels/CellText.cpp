@@ -1,5 +1,7 @@
 #include "panels/CellText.h"
 
+#include "core/DisplayTexts.h"
+#include "core/FileTimes.h"
 #include "panels/FolderListing.h"
 #include "panels/PanelOptions.h"
 #include "platform/CaseMapping.h"

@@ -1,5 +1,6 @@
 #include "panels/Choosing.h"
 
+#include "core/FileProbes.h"
 #include "panels/FolderListing.h"
 #include "panels/NameCompare.h"
 #include "panels/PanelOptions.h"

@@ -1,5 +1,6 @@
 #include "panels/FolderListing.h"
 
+#include "core/FileTimes.h"
 #include "panels/NameCompare.h"
 #include "panels/PanelOptions.h"
 #include "panels/Sorting.h"

@@ -15,7 +15,7 @@
 //     themselves; everything else expects its caller to own the state.
 // The guard is not recursive: no library operation takes it while calling another that does.
 
-#include "panels/PendingCore.h"
+#include "core/Masks.h"
 #include "panels/TextStorage.h"
 #include "platform/FileInfo.h"
 

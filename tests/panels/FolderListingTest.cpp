@@ -309,20 +309,13 @@ TEST(TextStorage, GrowsKeepsOffsetsAndChecksLocks)
     EXPECT_THROW(texts.Unlock(), std::logic_error);
 }
 
-TEST(Drives, MountInfoParsingKeepsBrowsableFileSystems)
+TEST(Drives, PathsBelongToTheLongestMountFolder)
 {
-    const char* info =
-        "22 1 0:21 / /proc rw,nosuid - proc proc rw\n"
-        "25 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
-        "30 25 8:2 / /home rw - ext4 /dev/sda2 rw\n"
-        "31 25 0:30 / /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n"
-        "40 25 8:17 / /media/me/USB\\040STICK rw - vfat /dev/sdb1 rw\n"
-        "41 25 0:40 / /tmp rw - tmpfs tmpfs rw\n";
-    EXPECT_EQ(MountPointList::ParseMountInfo(info), (Names{"/", "/home", "/media/me/USB STICK", "/tmp"}));
-    const MountPointList drives(Names{"/", "/home", "/home/me/mnt"});
+    const FixedDriveList drives(Names{"/", "/home", "/home/me/mnt", "*"});
     EXPECT_EQ(drives.DriveOfPath("/home/me/mnt/x"), 2);
     EXPECT_EQ(drives.DriveOfPath("/home/me/mntx"), 1);
     EXPECT_EQ(drives.DriveOfPath("/usr"), 0);
+    EXPECT_FALSE(drives.DriveReady(3));
 }
 
 }  // namespace
