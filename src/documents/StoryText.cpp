@@ -2,6 +2,8 @@
 
 #include "documents/XmlTokenizer.h"
 
+#include <algorithm>
+
 namespace vrx::documents {
 
 namespace {
@@ -97,40 +99,52 @@ void applyEdits(const StoryText& story, size_t segment, const std::vector<TextEd
     }
 }
 
-std::string rewritePart(std::string_view xml, const StoryText& story,
-                        const std::vector<std::optional<PieceChange>>& changes, const TextFormat& format)
+std::vector<ByteEdit> pieceEdits(std::string_view xml, const StoryText& story,
+                                 const std::vector<std::optional<PieceChange>>& changes, const TextFormat& format,
+                                 size_t first, size_t last)
 {
-    std::string out;
-    out.reserve(xml.size() + 256);
-    size_t copied = 0;
-    for (size_t index = 0; index < story.pieces.size() && index < changes.size(); ++index) {
+    std::vector<ByteEdit> edits;
+    for (size_t index = first; index < story.pieces.size() && index < changes.size() && index < last; ++index) {
         if (!changes[index]) continue;
         const TextPiece& piece = story.pieces[index];
         const PieceChange& change = *changes[index];
         if (piece.atom) {
-            out.append(xml.substr(copied, piece.begin - copied));
-            if (!change.before.empty()) out += format.wrap(piece, xml, change.before);
-            if (change.keepAtom) out.append(xml.substr(piece.begin, piece.end - piece.begin));
-            if (!change.text.empty()) out += format.wrap(piece, xml, change.text);
-            copied = piece.end;
+            ByteEdit edit{piece.begin, piece.end, {}};
+            if (!change.before.empty()) edit.bytes += format.wrap(piece, xml, change.before);
+            if (change.keepAtom) edit.bytes.append(xml.substr(piece.begin, piece.end - piece.begin));
+            if (!change.text.empty()) edit.bytes += format.wrap(piece, xml, change.text);
+            edits.push_back(std::move(edit));
             continue;
         }
         const std::string_view tag = xml.substr(piece.tagBegin, piece.tagEnd - piece.tagBegin);
-        if (!format.preserveAttribute.empty() && needsPreserve(change.text) &&
-            !xmlAttributeRange(tag, "xml:space")) {
+        if (!format.preserveAttribute.empty() && needsPreserve(change.text) && !xmlAttributeRange(tag, "xml:space"))
             // The start tag gains the attribute just before its closing '>'.
-            out.append(xml.substr(copied, piece.tagEnd - 1 - copied));
-            out.push_back(' ');
-            out += format.preserveAttribute;
-            out.push_back('>');
-            copied = piece.tagEnd;
-        }
-        out.append(xml.substr(copied, piece.begin - copied));
-        out += format.content(piece, xml, change.text);
-        copied = piece.end;
+            edits.push_back({piece.tagEnd - 1, piece.tagEnd - 1, " " + format.preserveAttribute});
+        edits.push_back({piece.begin, piece.end, format.content(piece, xml, change.text)});
     }
-    out.append(xml.substr(copied));
+    return edits;
+}
+
+std::string applyByteEdits(std::string_view xml, const std::vector<ByteEdit>& edits, size_t from, size_t to)
+{
+    to = std::min(to, xml.size());
+    std::string out;
+    out.reserve(to - from + 256);
+    size_t copied = from;
+    for (const ByteEdit& edit : edits) {
+        if (edit.begin < copied || edit.end > to) continue;
+        out.append(xml.substr(copied, edit.begin - copied));
+        out += edit.bytes;
+        copied = edit.end;
+    }
+    out.append(xml.substr(copied, to - copied));
     return out;
+}
+
+std::string rewritePart(std::string_view xml, const StoryText& story,
+                        const std::vector<std::optional<PieceChange>>& changes, const TextFormat& format)
+{
+    return applyByteEdits(xml, pieceEdits(xml, story, changes, format));
 }
 
 }  // namespace vrx::documents

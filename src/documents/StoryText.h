@@ -64,6 +64,20 @@ struct TextFormat {
     std::string preserveAttribute;
 };
 
+// A replacement of the bytes [begin, end) of a part.
+struct ByteEdit {
+    size_t begin = 0, end = 0;
+    std::string bytes;
+};
+
+// The byte edits that carry out the piece changes (only pieces with an index in [first, last)).
+std::vector<ByteEdit> pieceEdits(std::string_view xml, const StoryText& story,
+                                 const std::vector<std::optional<PieceChange>>& changes, const TextFormat& format,
+                                 size_t first = 0, size_t last = static_cast<size_t>(-1));
+// Applies sorted, non-overlapping edits to xml[from, to), copying every other byte.
+std::string applyByteEdits(std::string_view xml, const std::vector<ByteEdit>& edits, size_t from = 0,
+                           size_t to = static_cast<size_t>(-1));
+
 std::string rewritePart(std::string_view xml, const StoryText& story,
                         const std::vector<std::optional<PieceChange>>& changes, const TextFormat& format);
 
