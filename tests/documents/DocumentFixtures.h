@@ -142,3 +142,122 @@ inline std::string wordText(const std::string& xml)
 }
 
 }  // namespace vrx::test
+
+namespace vrx::test {
+
+struct SheetSpec {
+    SheetSpec(std::string n, std::string c, std::string a = {}) : name(std::move(n)), cells(std::move(c)), after(std::move(a)) {}
+    std::string name;
+    std::string cells;   // content of sheetData (rows)
+    std::string after;   // elements after sheetData (sheetProtection, ...)
+};
+
+inline Parts xlsxParts(const std::vector<SheetSpec>& sheets, const std::vector<std::string>& shared,
+                       const std::string& styles = {})
+{
+    const std::string sml = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
+    const std::string relBase = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    const std::string ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+    std::string types =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+        "<Override PartName=\"/xl/workbook.xml\" ContentType=\"" + sml + "sheet.main+xml\"/>"
+        "<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"" + sml + "sharedStrings+xml\"/>";
+    std::string rels = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                       "<Relationship Id=\"rIdS\" Type=\"" + relBase + "sharedStrings\" Target=\"sharedStrings.xml\"/>";
+    std::string workbook = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook " + ns +
+                           " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>";
+    Parts parts;
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        const std::string n = std::to_string(i + 1);
+        types += "<Override PartName=\"/xl/worksheets/sheet" + n + ".xml\" ContentType=\"" + sml + "worksheet+xml\"/>";
+        rels += "<Relationship Id=\"rId" + n + "\" Type=\"" + relBase + "worksheet\" Target=\"worksheets/sheet" + n + ".xml\"/>";
+        workbook += "<sheet name=\"" + sheets[i].name + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
+        parts.emplace_back("xl/worksheets/sheet" + n + ".xml",
+                           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<worksheet " + ns + "><sheetData>" + sheets[i].cells +
+                               "</sheetData>" + sheets[i].after + "</worksheet>");
+    }
+    if (!styles.empty()) {
+        types += "<Override PartName=\"/xl/styles.xml\" ContentType=\"" + sml + "styles+xml\"/>";
+        rels += "<Relationship Id=\"rIdY\" Type=\"" + relBase + "styles\" Target=\"styles.xml\"/>";
+        parts.emplace_back("xl/styles.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><styleSheet " + ns + ">" + styles + "</styleSheet>");
+    }
+    std::string sst = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst " + ns + " count=\"" + std::to_string(shared.size()) +
+                      "\" uniqueCount=\"" + std::to_string(shared.size()) + "\">";
+    for (const auto& s : shared) sst += s.starts_with("<") ? "<si>" + s + "</si>" : "<si><t>" + s + "</t></si>";
+    sst += "</sst>";
+    parts.emplace_back("xl/sharedStrings.xml", sst);
+    parts.emplace(parts.begin(), "xl/_rels/workbook.xml.rels", rels + "</Relationships>");
+    parts.emplace(parts.begin(), "xl/workbook.xml", workbook + "</sheets></workbook>");
+    parts.emplace(parts.begin(), "_rels/.rels",
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                  "<Relationship Id=\"rId1\" Type=\"" + relBase + "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>");
+    parts.emplace(parts.begin(), "[Content_Types].xml", types + "</Types>");
+    return parts;
+}
+
+inline std::string sharedCell(const std::string& ref, int index)
+{
+    return "<c r=\"" + ref + "\" t=\"s\"><v>" + std::to_string(index) + "</v></c>";
+}
+
+inline constexpr const char* kP =
+    "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+    "xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\"";
+
+inline std::string shape(const std::string& paragraphs)
+{
+    return "<p:sp><p:nvSpPr><p:cNvPr id=\"2\" name=\"T\"/><p:cNvSpPr/><p:nvPr/></p:nvSpPr><p:spPr/><p:txBody>"
+           "<a:bodyPr/><a:lstStyle/>" + paragraphs + "</p:txBody></p:sp>";
+}
+inline std::string slideParagraph(const std::string& text)
+{
+    return "<a:p><a:r><a:rPr lang=\"en-US\"/><a:t>" + text + "</a:t></a:r></a:p>";
+}
+
+// A presentation with one slide per entry (the slide's shape tree content) and, for the first
+// slide, a notes page holding `notes`.
+inline Parts pptxParts(const std::vector<std::string>& slides, const std::string& notes = {})
+{
+    const std::string pml = "application/vnd.openxmlformats-officedocument.presentationml.";
+    const std::string relBase = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    std::string types =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+        "<Override PartName=\"/ppt/presentation.xml\" ContentType=\"" + pml + "presentation.main+xml\"/>";
+    std::string rels = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    std::string presentation = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><p:presentation " + std::string(kP) + "><p:sldIdLst>";
+    Parts parts;
+    for (size_t i = 0; i < slides.size(); ++i) {
+        const std::string n = std::to_string(i + 1);
+        types += "<Override PartName=\"/ppt/slides/slide" + n + ".xml\" ContentType=\"" + pml + "slide+xml\"/>";
+        rels += "<Relationship Id=\"rId" + n + "\" Type=\"" + relBase + "slide\" Target=\"slides/slide" + n + ".xml\"/>";
+        presentation += "<p:sldId id=\"" + std::to_string(256 + i) + "\" r:id=\"rId" + n + "\"/>";
+        parts.emplace_back("ppt/slides/slide" + n + ".xml",
+                           "<?xml version=\"1.0\" encoding=\"UTF-8\"?><p:sld " + std::string(kP) +
+                               "><p:cSld><p:spTree><p:nvGrpSpPr><p:cNvPr id=\"1\" name=\"\"/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr><p:grpSpPr/>" +
+                               slides[i] + "</p:spTree></p:cSld></p:sld>");
+    }
+    if (!notes.empty()) {
+        types += "<Override PartName=\"/ppt/notesSlides/notesSlide1.xml\" ContentType=\"" + pml + "notesSlide+xml\"/>";
+        parts.emplace_back("ppt/slides/_rels/slide1.xml.rels",
+                           "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                           "<Relationship Id=\"rIdN\" Type=\"" + relBase + "notesSlide\" Target=\"../notesSlides/notesSlide1.xml\"/></Relationships>");
+        parts.emplace_back("ppt/notesSlides/notesSlide1.xml",
+                           "<?xml version=\"1.0\" encoding=\"UTF-8\"?><p:notes " + std::string(kP) +
+                               "><p:cSld><p:spTree><p:nvGrpSpPr><p:cNvPr id=\"1\" name=\"\"/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr><p:grpSpPr/>" +
+                               shape(slideParagraph(notes)) + "</p:spTree></p:cSld></p:notes>");
+    }
+    parts.emplace(parts.begin(), "ppt/_rels/presentation.xml.rels", rels + "</Relationships>");
+    parts.emplace(parts.begin(), "ppt/presentation.xml", presentation + "</p:sldIdLst></p:presentation>");
+    parts.emplace(parts.begin(), "_rels/.rels",
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                  "<Relationship Id=\"rId1\" Type=\"" + relBase + "officeDocument\" Target=\"ppt/presentation.xml\"/></Relationships>");
+    parts.emplace(parts.begin(), "[Content_Types].xml", types + "</Types>");
+    return parts;
+}
+
+}  // namespace vrx::test
