@@ -1,5 +1,6 @@
 #include "renamer/RenameMask.h"
 
+#include "core/DisplayTexts.h"
 #include "platform/CaseMapping.h"
 
 #include <time.h>
@@ -200,9 +201,8 @@ std::string ExpandRenameMask(const TRenamerFileStructure& settings, std::string_
                              std::string_view fileName, os::FileTime lastWriteTime)
 {
     const std::string_view folderName = folderNameOf(folderPath);
-    const auto dot = fileName.rfind('.');
-    const std::string_view baseName = dot == std::string_view::npos ? fileName : fileName.substr(0, dot);
-    const std::string_view extension = dot == std::string_view::npos ? std::string_view() : fileName.substr(dot + 1);
+    const std::string baseName = NameWithoutExt(fileName);
+    const std::string extension = ExtWithoutDot(fileName);
     const std::int32_t counter = wrap32(static_cast<std::int64_t>(wrap32(
                                             (static_cast<std::int64_t>(settings.CounterIndex) - 1) * settings.CounterStep)) +
                                         settings.CounterStart);
