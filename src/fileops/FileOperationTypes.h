@@ -34,7 +34,7 @@ inline constexpr std::uint32_t kAnswerKeepFoldersAll = 0x40;
 inline constexpr std::uint32_t kAnswerInsideConfirmedFolder = 0x80;
 
 // Bits of the option word GeneralCheckContainer that a run reads.
-inline constexpr std::uint32_t kOptionKeepNonEmptyFolders = 0x02;   // "Deleting non-empty directories" off
+inline constexpr std::uint32_t kOptionNoFolderConfirmation = 0x02;  // "Deleting non-empty directories" off: no question
 inline constexpr std::uint32_t kOptionDeleteToTrash = 0x04;
 inline constexpr std::uint32_t kOptionAskOverwrite = 0x10;
 inline constexpr std::uint32_t kOptionAskHiddenSystem = 0x20;

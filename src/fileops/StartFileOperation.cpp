@@ -13,7 +13,7 @@ std::uint32_t initialAnswerFlags(std::uint32_t options)
     std::uint32_t flags = 0;
     if ((options & kOptionAskReadOnly) == 0) flags |= kAnswerReadOnlyYesAll;
     if ((options & kOptionAskHiddenSystem) == 0) flags |= kAnswerHiddenYesAll;
-    if ((options & kOptionKeepNonEmptyFolders) != 0) flags |= kAnswerDeleteFoldersAll;
+    if ((options & kOptionNoFolderConfirmation) != 0) flags |= kAnswerDeleteFoldersAll;
     return flags;
 }
 

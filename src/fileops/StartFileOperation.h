@@ -18,7 +18,7 @@ struct FileOperationRequest {
     std::string targetText;      // what the user confirmed (copy and move)
     std::string sourceFolder;    // the run's source folder; empty when the source is the Basket
     // GeneralCheckContainer bits: kOptionAskOverwrite, kOptionAskReadOnly, kOptionAskHiddenSystem,
-    // kOptionKeepNonEmptyFolders, kOptionDeleteToTrash, kOptionBasketHiddenFiles.
+    // kOptionNoFolderConfirmation, kOptionDeleteToTrash, kOptionBasketHiddenFiles.
     std::uint32_t options = kOptionAskOverwrite | kOptionAskReadOnly | kOptionAskHiddenSystem;
     // Overrides of what the options give (the command line's --overwrite).
     std::optional<OverwriteMode> overwriteMode;

@@ -73,7 +73,7 @@ bool nearestDevice(std::string path, dev_t& device)
             device = st.st_dev;
             return true;
         }
-        if (errno != ENOENT || path == "/" || path.empty()) return false;
+        if ((errno != ENOENT && errno != ENOTDIR) || path == "/" || path.empty()) return false;
         path = os::parentFolder(path);
     }
 }
