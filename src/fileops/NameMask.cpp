@@ -1,26 +1,17 @@
 #include "fileops/NameMask.h"
 
+#include "core/DisplayTexts.h"
+
 namespace vrx::fileops {
-
-std::string_view nameWithoutExt(std::string_view name)
-{
-    const auto dot = name.rfind('.');
-    return dot == std::string_view::npos ? name : name.substr(0, dot);
-}
-
-std::string_view extWithoutDot(std::string_view name)
-{
-    const auto dot = name.rfind('.');
-    return dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
-}
 
 bool hasWildcards(std::string_view mask) { return mask.find_first_of("*?") != std::string_view::npos; }
 
 std::string ApplyNameMask(std::string_view mask, std::string_view name)
 {
     if (mask.empty()) return std::string(name);
-    const std::string_view extension = extWithoutDot(name);
-    std::string_view part = nameWithoutExt(name);
+    const std::string extension = ExtWithoutDot(name);
+    const std::string namePart = NameWithoutExt(name);
+    std::string_view part = namePart;
     std::string prefix;
     std::string result;
     bool sawDot = false;

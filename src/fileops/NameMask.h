@@ -12,8 +12,4 @@ std::string ApplyNameMask(std::string_view mask, std::string_view name);
 // Whether a mask holds "*" or "?" (so it can name more than one file).
 bool hasWildcards(std::string_view mask);
 
-// The text before the last "." of a bare name (the name itself without one), and after it.
-std::string_view nameWithoutExt(std::string_view name);
-std::string_view extWithoutDot(std::string_view name);
-
 }  // namespace vrx::fileops

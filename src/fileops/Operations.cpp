@@ -150,6 +150,7 @@ void TOperations::processEntry(const TChosenFile& entry, const EntryMeasure& mea
     const std::string newName = ApplyNameMask(settings_.nameMask, entry.name);
     const std::string target = settings_.targetFolder.empty() ? os::joinPath(entry.folder, newName)
                                                               : settings_.targetFolder + newName;
+    entrySource_ = entry.path();
     if (kind == OperationKind::Copy || kind == OperationKind::Move) tally_.target = target;
 
     Source source;
@@ -457,6 +458,11 @@ void TOperations::noteFailure(int error)
 
 void TOperations::noteSkip(std::int64_t files) { tally_.skipped += files; }
 void TOperations::noteDone(std::int64_t files) { tally_.done += files; }
+
+void TOperations::noteTarget(const Source& source, const std::string& target)
+{
+    if (source.path == entrySource_) tally_.target = target;
+}
 
 void TOperations::tally(Result result)
 {

@@ -104,6 +104,8 @@ private:
     void noteSkip(std::int64_t files = 1);
     void noteDone(std::int64_t files = 1);
     void tally(Result result);
+    // The entry's final target, when source is the entry itself (an autorename changes it).
+    void noteTarget(const Source& source, const std::string& target);
 
     OperationSettings settings_;
     OperationHost& host_;
@@ -116,6 +118,7 @@ private:
     int lastStep_ = 0;
     int lastError_ = 0;
     Tally tally_;
+    std::string entrySource_;
     std::thread thread_;
 };
 

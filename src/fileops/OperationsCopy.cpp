@@ -1,5 +1,6 @@
 // Copying and moving one file: existing targets, the block copy, metadata, placing the result.
 
+#include "core/DisplayTexts.h"
 #include "fileops/BlockCopy.h"
 #include "fileops/NameMask.h"
 #include "fileops/Operations.h"
@@ -108,8 +109,8 @@ TOperations::Go TOperations::PrepareTarget(const Source& source, std::string& ta
     case OverwriteMode::Autorename: {
         const std::string folder = os::parentFolder(target);
         const std::string name(os::baseName(target));
-        const std::string stem(nameWithoutExt(name));
-        const std::string ext(extWithoutDot(name));
+        const std::string stem = NameWithoutExt(name);
+        const std::string ext = ExtWithoutDot(name);
         for (long n = 1; n < LONG_MAX; ++n) {
             std::string candidate = stem + "[" + std::to_string(n) + "]";
             if (name.find('.') != std::string::npos) candidate += "." + ext;
@@ -188,7 +189,7 @@ TOperations::Result TOperations::copyOneFile(const Source& source, std::string t
         if (go == Go::End) endRun_ = true;
         return Result::Skipped;
     }
-    tally_.target = target;
+    noteTarget(source, target);
 
     PendingTarget pending;
     for (;;) {
@@ -267,7 +268,7 @@ TOperations::Result TOperations::copyOneFile(const Source& source, std::string t
                 if (again == Go::End) endRun_ = true;
                 return Result::Skipped;
             }
-            tally_.target = target;
+            noteTarget(source, target);
             continue;
         }
         const Answer answer = askStepError(kGroupCopy, replace ? kStepDeleteTarget : kStepCreateTarget, error, target);
@@ -300,7 +301,7 @@ TOperations::Result TOperations::copyLink(const Source& source, std::string targ
         if (go == Go::End) endRun_ = true;
         return Result::Skipped;
     }
-    tally_.target = target;
+    noteTarget(source, target);
     PendingTarget pending;
     for (;;) {
         if (pending.createLink(target, linkText)) break;
@@ -320,7 +321,7 @@ TOperations::Result TOperations::copyLink(const Source& source, std::string targ
                 if (again == Go::End) endRun_ = true;
                 return Result::Skipped;
             }
-            tally_.target = target;
+            noteTarget(source, target);
             continue;
         }
         const Answer answer = askStepError(kGroupCopy, replace ? kStepDeleteTarget : kStepCreateTarget, error, target);
@@ -360,7 +361,7 @@ TOperations::Result TOperations::moveOneItem(const Source& source, std::string t
             }
         }
     }
-    tally_.target = target;
+    noteTarget(source, target);
     for (;;) {
         const bool moved = replace ? os::renameReplacing(source.path, target) : os::renameNoReplace(source.path, target);
         if (moved) {
@@ -379,7 +380,7 @@ TOperations::Result TOperations::moveOneItem(const Source& source, std::string t
                 if (again == Go::End) endRun_ = true;
                 return Result::Skipped;
             }
-            tally_.target = target;
+            noteTarget(source, target);
             continue;
         }
         notifyError("MoveFile: Error", error);
