@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -271,11 +272,14 @@ int renameCommand(int argc, char** argv)
     settings.SearchEnabled = !settings.SearchText.empty();
 
     // Every path must be there before anything moves.
+    std::error_code noFolder;
+    const std::string currentFolder = std::filesystem::current_path(noFolder).string();
     TRenameList list;
     list.reserve(paths.size());
     for (const std::string& path : paths) {
         TRenameEntry entry;
-        if (!MakeRenameEntry(path, entry)) return usageError(kCommand, "cannot use '" + path + "': " + std::strerror(errno));
+        if (!MakeRenameEntry(path, entry, currentFolder))
+            return usageError(kCommand, "cannot use '" + path + "': " + std::strerror(errno));
         entry.sourceIndex = static_cast<std::int32_t>(list.size() + 1);
         list.push_back(std::move(entry));
     }

@@ -72,9 +72,11 @@ IniFile IniFile::parse(std::string_view text)
         Line entry;
         const auto equals = line.find('=');
         const bool comment = !line.empty() && (line.front() == ';' || line.front() == '#');
-        if (!comment && equals != std::string_view::npos && !trim(line.substr(0, equals)).empty()) {
+        const std::string_view key = equals == std::string_view::npos ? std::string_view() : trim(line.substr(0, equals));
+        // A key the writer could not write back (a stray CR in it) stays a plain line.
+        if (!comment && !key.empty() && !hasLineBreak(key)) {
             entry.isEntry = true;
-            entry.key = std::string(trim(line.substr(0, equals)));
+            entry.key = std::string(key);
             std::string_view value = trim(line.substr(equals + 1));
             if (quoted(value)) value = value.substr(1, value.size() - 2);
             entry.value = std::string(value);

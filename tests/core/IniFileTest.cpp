@@ -100,6 +100,10 @@ TEST(IniFile, WrittenTextIsStableUnderASecondRound)
         EXPECT_EQ(IniFile::parse(once).text(), once) << input;
     }
     EXPECT_EQ(IniFile::parse("[s]\nM=\"\"=\"\"\n").readString("s", "M"), "\"=\"");
+    // A key with a stray CR could not be written back: it stays a plain, kept line.
+    const IniFile stray = IniFile::parse("[s]\na\rb=1\n");
+    EXPECT_TRUE(stray.readSection("s").empty());
+    EXPECT_EQ(stray.text(), "[s]\na\rb=1\n");
 }
 
 // A value must never be able to add keys or sections to the file.
