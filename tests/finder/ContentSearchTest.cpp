@@ -1,6 +1,7 @@
 #include "finder/ContentMatcher.h"
 #include "finder/ContentTerms.h"
 #include "finder/CursorMatcher.h"
+#include "support/FaultInjector.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -159,6 +160,23 @@ TEST(ContentSearch, StopRequestFailsTheFile)
     EXPECT_FALSE(scanner.containsTerms(path, &stop));
     stop = false;
     EXPECT_TRUE(scanner.containsTerms(path, &stop));
+}
+
+TEST(ContentSearch, AFileThatCannotBeReadInFullFailsUnlessFoundBefore)
+{
+    vrx::test::TempDir dir;
+    std::string content(2 * kContentBlockSize, '.');
+    content.replace(10, 5, "early");
+    content.replace(kContentBlockSize + 10, 4, "late");
+    const std::string path = dir.write("two-blocks.txt", content);
+    for (const auto& [term, expected] : {std::pair{"early", true}, std::pair{"late", false}}) {
+        vrx::test::FaultInjector faults;
+        faults.failRead(EIO, 1);   // the second block cannot be read
+        EXPECT_EQ(fileContains(path, term, true, Mode::Phrase), expected) << term;
+    }
+    vrx::test::FaultInjector faults;
+    faults.failOpen(EACCES);
+    EXPECT_FALSE(fileContains(path, "early", true, Mode::Phrase));
 }
 
 // Random texts over a tiny alphabet, so partial matches, overlaps and case variants are common,
