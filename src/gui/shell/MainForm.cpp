@@ -1,23 +1,469 @@
 #include "gui/shell/MainForm.h"
 
+#include "gui/controls/SplitterMouse.h"
+#include "gui/drives/DriveWidgets.h"
+#include "gui/shell/MainTexts.h"
+#include "gui/shell/PlaceholderTool.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
 #include <QFrame>
-#include <QSplitter>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace vrx::gui {
 
-TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
+bool TMainForm::BusyFlag = false;
+
+namespace {
+
+QString defaultText(int id)
+{
+    for (const MainText& t : kMainTexts)
+        if (t.id == id) return QString::fromUtf8(t.english);
+    return {};
+}
+
+// The menu item's text is the button's text without its key name ("F3 View" -> "View").
+QString withoutKeyName(const QString& caption)
+{
+    const int blank = caption.indexOf(' ');
+    return blank > 0 ? caption.mid(blank + 1) : caption;
+}
+
+struct ModeRow {
+    const char* action;
+    int textBase;
+    QKeySequence key;
+};
+
+}  // namespace
+
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), text_(defaultText)
 {
     setObjectName("MainForm");
     setWindowTitle("VRX Version 3.8");
-    panels_ = new QSplitter(Qt::Horizontal, this);
-    for (const char* name : {"LeftBrowser", "RightBrowser"}) {
-        auto* panel = new QFrame(panels_);
+    setMinimumSize(640, 480);
+    createActions();
+    createMenus();
+    createBars();
+    createHosts();
+    registerTools();
+    const QSize screen = QGuiApplication::primaryScreen() != nullptr ? QGuiApplication::primaryScreen()->availableSize()
+                                                                    : QSize(1024, 768);
+    resize(std::min(screen.width(), 771), std::min(screen.height(), 520));
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::setTextLookup(TextLookup lookup)
+{
+    text_ = [lookup = std::move(lookup)](int id) {
+        const QString t = lookup(id);
+        return t.isEmpty() ? defaultText(id) : t;
+    };
+}
+
+void TMainForm::setStartMode(int mode)
+{
+    startMode_ = (mode < kModeBrowser || mode > kModeBatchReplacer) ? kModeBrowser : mode;
+}
+
+QAction* TMainForm::addItem(QMenu* menu, const char* name, int textId, const QKeySequence& key, int tag)
+{
+    QAction* action = menu->addAction(text_(textId));
+    action->setObjectName(name);
+    action->setProperty("textId", textId);
+    action->setData(tag);
+    if (!key.isEmpty()) action->setShortcut(key);
+    return action;
+}
+
+void TMainForm::createActions()
+{
+    ActionModes_ = new QActionGroup(this);
+    ActionModes_->setExclusive(true);
+    static const ModeRow kModes[] = {
+        {"actBrowser", 700, QKeySequence("Ctrl+1")},
+        {"actFinder", 800, QKeySequence("Ctrl+2")},
+        {"actRenamer", 1800, QKeySequence("Ctrl+3")},
+        {"actReplacer", 500, QKeySequence("Ctrl+4")},
+        {"actBatchReplacer", 300, QKeySequence("Ctrl+5")},
+    };
+    int tag = 1;
+    for (const ModeRow& row : kModes) {
+        auto* action = new QAction(text_(row.textBase), this);
+        action->setObjectName(row.action);
+        action->setToolTip(text_(row.textBase + 1));
+        action->setCheckable(true);
+        action->setData(tag);
+        QList<QKeySequence> keys{row.key};
+        if (tag == kModeFinder) keys << QKeySequence("Alt+F7");
+        action->setShortcuts(keys);
+        ActionModes_->addAction(action);
+        connect(action, &QAction::triggered, this, [this, tag] { SwitchMode(tag); });
+        ++tag;
+    }
+    actLaunchOperation_ = new QAction(text_(425), this);
+    actLaunchOperation_->setObjectName("actLaunchOperation");
+    actLaunchOperation_->setShortcut(QKeySequence("Ctrl+S"));
+    connect(actLaunchOperation_, &QAction::triggered, this, [this] { tools_.launch(ToolMode); });
+    actHelp_ = new QAction(this);
+    actHelp_->setObjectName("actHelp");
+    actHelp_->setShortcut(QKeySequence(Qt::Key_F1));
+    actHelpContents_ = new QAction(text_(458), this);
+    actHelpContents_->setObjectName("actHelpContents");
+    actHelpContents_->setShortcut(QKeySequence("Shift+F1"));
+    addAction(actHelp_);
+    actOptions_ = new QAction(text_(436), this);
+    actOptions_->setObjectName("actOptions");
+    actOptions_->setShortcut(QKeySequence("Ctrl+O"));
+}
+
+void TMainForm::createMenus()
+{
+    QMenuBar* bar = menuBar();
+    QMenu* files = bar->addMenu(text_(424));
+    files->setObjectName("mnuFile");
+    files->addAction(actLaunchOperation_);
+    addItem(files, "mnuSaveBasketList", 703);
+    addItem(files, "mnuLoadBasketList", 704);
+    addItem(files, "mnuRereadSource", 426);
+    // Mapping network drives has no meaning here; the items exist but stay hidden.
+    addItem(files, "mnuConDrive", 427)->setVisible(false);
+    addItem(files, "mnuDisConDrive", 428)->setVisible(false);
+    addItem(files, "mnuProperties", 429, QKeySequence("Alt+Return"));
+    QAction* exit = addItem(files, "mnuExit", 430, QKeySequence("Alt+F4"), 7);
+    connect(exit, &QAction::triggered, qApp, &QApplication::quit);
+
+    QMenu* view = bar->addMenu(text_(431));
+    view->setObjectName("mnuMView");
+    for (QAction* mode : ActionModes_->actions()) view->addAction(mode);
+    view->addSeparator();
+    view->addAction(actOptions_);
+
+    QMenu* operations = bar->addMenu(text_(432));
+    operations->setObjectName("mnuOperations");
+    static const struct {
+        const char* name;
+        int text;
+        const char* key;
+        int tag;
+    } kOperations[] = {{"mnuView", 414, "F3", 1},  {"mnuEdit", 415, "F4", 2},   {"mnuCopy", 416, "F5", 3},
+                       {"mnuRenMove", 417, "F6", 4}, {"mnuMkDir", 418, "F7", 5}, {"mnuDelete", 419, "F8", 6}};
+    for (const auto& op : kOperations) {
+        QAction* a = addItem(operations, op.name, op.text, QKeySequence(op.key), op.tag);
+        a->setText(withoutKeyName(text_(op.text)));
+    }
+    addItem(operations, "mnuSendToBasket", 702);
+    addItem(operations, "mnuClearBasket", 413);
+
+    QMenu* mark = bar->addMenu(text_(437));
+    mark->setObjectName("mnuMark");
+    addItem(mark, "mnuSelGroup", 438, QKeySequence(Qt::KeypadModifier | Qt::Key_Plus));
+    addItem(mark, "mnuUnselGr", 439, QKeySequence(Qt::KeypadModifier | Qt::Key_Minus));
+    addItem(mark, "mnuSelAll", 440, QKeySequence("Ctrl+A"));
+    addItem(mark, "mnuUnselAll", 441, QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Minus));
+    addItem(mark, "mnuInvertSel", 442, QKeySequence(Qt::KeypadModifier | Qt::Key_Asterisk));
+    addItem(mark, "SelectSuccessful", 443, {}, 0x40);
+    addItem(mark, "SelectUnchanged", 444, {}, 0xC0);
+    addItem(mark, "SelectFailed", 445, {}, 0x80);
+
+    QMenu* plugins = bar->addMenu(text_(466));
+    plugins->setObjectName("mnuPlugins");
+    addItem(plugins, "mnuGetnewplugins", 467);
+    addItem(plugins, "mnuWhatisplugin", 468);
+    plugins->addSeparator();
+
+    QMenu* show = bar->addMenu(text_(446));
+    show->setObjectName("mnuShow");
+    addItem(show, "mnuBrief", 447, QKeySequence("Ctrl+F1"), 1)->setCheckable(true);
+    addItem(show, "mnuFull", 448, QKeySequence("Ctrl+F2"), 2)->setCheckable(true);
+    show->addSeparator();
+    addItem(show, "mnuAllFiles", 450, QKeySequence("Ctrl+F10"))->setCheckable(true);
+    addItem(show, "mnuCustom", 451, QKeySequence("Ctrl+F12"))->setCheckable(true);
+    show->addSeparator();
+    addItem(show, "mnuSortName", 452, QKeySequence("Ctrl+F3"), 1)->setCheckable(true);
+    addItem(show, "mnuSortExt", 453, QKeySequence("Ctrl+F4"), 2)->setCheckable(true);
+    addItem(show, "mnuSortDate", 454, QKeySequence("Ctrl+F5"), 3)->setCheckable(true);
+    addItem(show, "mnuSortSize", 455, QKeySequence("Ctrl+F6"), 4)->setCheckable(true);
+    addItem(show, "mnuSortRevers", 456, {}, 5)->setCheckable(true);
+
+    QMenu* help = bar->addMenu(text_(457));
+    help->setObjectName("mnuHelp");
+    help->addAction(actHelpContents_);
+    addItem(help, "mnuTutorials", 465);
+    addItem(help, "mnuHomePage", 459);
+    addItem(help, "mnuFeedbackAndTechnicalSupport", 460);
+    addItem(help, "mnuItemShowTips", 461);
+    addItem(help, "mnuAbout", 464);
+}
+
+void TMainForm::createBars()
+{
+    pnlTools_ = addToolBar("pnlTools");
+    pnlTools_->setObjectName("pnlTools");
+    pnlTools_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (QAction* mode : ActionModes_->actions()) pnlTools_->addAction(mode);
+    pnlTbMain_ = addToolBar("pnlTbMain");
+    pnlTbMain_->setObjectName("pnlTbMain");
+    for (auto [name, tip] : {std::pair{"btnSetModeBrief", 408}, {"btnSetModeFull", 409}, {"btnOptions", 411},
+                             {"btnInvertSel", 412}, {"btnClearBasket", 413}}) {
+        QAction* a = pnlTbMain_->addAction(text_(tip));
+        a->setObjectName(name);
+        a->setProperty("textId", tip);
+        a->setToolTip(text_(tip));
+    }
+}
+
+void TMainForm::createHosts()
+{
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+
+    pnlTop_ = new QWidget(central);
+    pnlTop_->setObjectName("pnlTop");
+    auto* top = new QHBoxLayout(pnlTop_);
+    top->setContentsMargins(2, 2, 2, 2);
+    pnlWithImgDrives_ = new DriveBar(pnlTop_);
+    pnlWithImgDrives_->setObjectName("pnlWithImgDrives");
+    top->addWidget(pnlWithImgDrives_, 1);
+    pnlRightJumpButtons_ = new QWidget(pnlTop_);
+    pnlRightJumpButtons_->setObjectName("pnlRightJumpButtons");
+    auto* jumps = new QHBoxLayout(pnlRightJumpButtons_);
+    jumps->setContentsMargins(0, 0, 0, 0);
+    for (auto [name, caption] : {std::pair{"btnRJumpToRoot", "/"}, {"btnRUpOneLevel", ".."}}) {
+        auto* b = new QToolButton(pnlRightJumpButtons_);
+        b->setObjectName(name);
+        b->setText(caption);
+        jumps->addWidget(b);
+    }
+    top->addWidget(pnlRightJumpButtons_);
+    pnlInfo_ = new QLabel(pnlTop_);
+    pnlInfo_->setObjectName("pnlInfo");
+    top->addWidget(pnlInfo_);
+    column->addWidget(pnlTop_);
+
+    auto* hosts = new QWidget(central);
+    auto* row = new QHBoxLayout(hosts);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    SplitterMain_ = new TVRXSplitterMouse(hosts);
+    SplitterMain_->setObjectName("SplitterMain");
+    pnlLeft_ = new QFrame(SplitterMain_);
+    pnlLeft_->setObjectName("pnlLeft");
+    pnlRight_ = new QFrame(SplitterMain_);
+    pnlRight_->setObjectName("pnlRight");
+    for (QFrame* host : {pnlLeft_, pnlRight_}) {
+        auto* l = new QVBoxLayout(host);
+        l->setContentsMargins(0, 0, 0, 0);
+        host->setFrameShape(QFrame::NoFrame);
+        SplitterMain_->addWidget(host);
+    }
+    row->addWidget(SplitterMain_, 1);
+    pnlUtil_ = new QWidget(hosts);
+    pnlUtil_->setObjectName("pnlUtil");
+    auto* util = new QVBoxLayout(pnlUtil_);
+    util->setContentsMargins(0, 0, 0, 0);
+    pnlFree_ = new QWidget(pnlUtil_);
+    pnlFree_->setObjectName("pnlFree");
+    util->addWidget(pnlFree_);
+    pnlUtil_->hide();
+    row->addWidget(pnlUtil_);
+    column->addWidget(hosts, 1);
+
+    pnlOperations_ = new QWidget(central);
+    pnlOperations_->setObjectName("pnlOperations");
+    auto* keys = new QHBoxLayout(pnlOperations_);
+    keys->setContentsMargins(0, 0, 0, 0);
+    keys->setSpacing(1);
+    static const struct {
+        const char* name;
+        int text;
+        int tag;
+    } kButtons[] = {{"btnViewF3", 414, 1}, {"btnEdit", 415, 2},   {"btnCopy", 416, 3}, {"btnRenMove", 417, 4},
+                    {"btnMkDir", 418, 5},  {"btnDelete", 419, 6}, {"btnExit", 421, 7}};
+    for (const auto& b : kButtons) {
+        auto* button = new QPushButton(text_(b.text), pnlOperations_);
+        button->setObjectName(b.name);
+        button->setProperty("textId", b.text);
+        button->setProperty("tag", b.tag);
+        button->setFocusPolicy(Qt::NoFocus);
+        keys->addWidget(button);
+        functionButtons_.push_back(button);
+        if (b.tag == 7) connect(button, &QPushButton::clicked, qApp, &QApplication::quit);
+    }
+    column->addWidget(pnlOperations_);
+    setCentralWidget(central);
+
+    // Until the panel windows are placed, each host shows an empty frame with the panel's name.
+    for (auto [host, name] : {std::pair{pnlLeft_, "LeftBrowser"}, {pnlRight_, "RightBrowser"}}) {
+        auto* panel = new QFrame(host);
         panel->setObjectName(name);
         panel->setFrameShape(QFrame::StyledPanel);
-        panels_->addWidget(panel);
+        host->layout()->addWidget(panel);
     }
-    setCentralWidget(panels_);
-    resize(700, 550);
+    ActivePanel = pnlLeft_->findChild<QWidget*>("LeftBrowser");
+}
+
+void TMainForm::registerTools()
+{
+    static const struct {
+        int base;
+        const char* name;
+        const char* purpose;
+    } kTools[] = {
+        {800, "Finder", "Searches folders for files by name masks, date, size, attributes, duplicates and content."},
+        {1800, "Renamer", "Gives many files new names at once from a rename mask, with a preview."},
+        {500, "Replacer", "Finds text in many files and replaces, inserts, deletes or counts it."},
+        {300, "Batch Replacer", "Applies a whole table of find/replace pairs to every chosen file."},
+    };
+    const QList<QAction*> modes = ActionModes_->actions();
+    int index = 1;
+    for (const auto& t : kTools) {
+        auto* page = new PlaceholderTool(t.name, t.purpose);
+        tools_.add(pnlUtil_, page, page, t.base, modes[index++]);
+    }
+    tools_.buildConstraints();
+}
+
+QAction* TMainForm::modeAction(int mode) const
+{
+    const QList<QAction*> modes = ActionModes_->actions();
+    return mode >= 1 && mode <= modes.size() ? modes[mode - 1] : nullptr;
+}
+
+QMenu* TMainForm::menuNamed(const QString& objectName) const { return menuBar()->findChild<QMenu*>(objectName); }
+
+QWidget* TMainForm::GetActivePanel(bool* visible) const
+{
+    QWidget* left = pnlLeft_->findChild<QWidget*>("LeftBrowser");
+    QWidget* right = pnlRight_->findChild<QWidget*>("RightBrowser");
+    QWidget* panel = nullptr;
+    if (ActivePanel == left || ActivePanel == right)
+        panel = ActivePanel;
+    else
+        panel = ToolsInRightSide ? left : right;
+    if (visible != nullptr) *visible = panel != nullptr && panel->isVisibleTo(const_cast<TMainForm*>(this));
+    return panel;
+}
+
+void TMainForm::SwitchMode(int mode)
+{
+    if (QAction* action = modeAction(mode)) action->setChecked(true);
+    if (mode == ToolMode) return;
+    QWidget* left = pnlLeft_->findChild<QWidget*>("LeftBrowser");
+    QWidget* right = pnlRight_->findChild<QWidget*>("RightBrowser");
+    const bool activeIsPanel = ActivePanel == left || ActivePanel == right;
+    // The panel the user worked in stays beside the tool.
+    if (ToolMode == kModeBrowser) ToolsInRightSide = ActivePanel == left;
+
+    auto* row = static_cast<QHBoxLayout*>(pnlUtil_->parentWidget()->layout());
+    if (mode != kModeBrowser) {
+        const QSize minimum = tools_.minimumSize();
+        pnlUtil_->setFixedWidth(std::max(minimum.width(), 260));
+        row->removeWidget(pnlUtil_);
+        if (ToolsInRightSide)
+            row->addWidget(pnlUtil_);
+        else
+            row->insertWidget(0, pnlUtil_);
+        if (!activeIsPanel) ActivePanel = tools_.windowOf(mode);
+    } else {
+        ActivePanel = ToolsInRightSide ? left : right;
+    }
+    ToolMode = mode;
+    tools_.showOnly(mode);
+    const bool toolMode = mode != kModeBrowser;
+    pnlRight_->setVisible(!(toolMode && ToolsInRightSide));
+    pnlLeft_->setVisible(!toolMode || ToolsInRightSide);
+    pnlUtil_->setVisible(toolMode);
+    applyResizeRule();
+    if (ActivePanel) ActivePanel->setFocus();
+    UpdateStartAction();
+}
+
+void TMainForm::applyResizeRule()
+{
+    if (ToolMode == kModeBrowser) SplitterMain_->setPosition(SplitterMain_->position());
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    applyResizeRule();
+}
+
+void TMainForm::ApplyLayout(int layout)
+{
+    layout_ = layout;
+    pnlTbMain_->setVisible((layout & kLayoutMainToolbar) != 0);
+    pnlOperations_->setVisible((layout & kLayoutFunctionKeys) != 0);
+    pnlRightJumpButtons_->setVisible((layout & kLayoutDriveCombo) == 0);
+    pnlInfo_->setVisible((layout & kLayoutDriveCombo) == 0);
+    tools_.setAlignPanels((layout & kLayoutAddressLine) != 0);
+    pnlTop_->setVisible((layout & kLayoutTopDriveBar) != 0);
+}
+
+void TMainForm::UpdateStartAction()
+{
+    bool visible = false;
+    QWidget* panel = GetActivePanel(&visible);
+    actLaunchOperation_->setEnabled(panel != nullptr && visible && tools_.canStart(ToolMode, nullptr));
+}
+
+void TMainForm::EnableModeControls(bool enabled)
+{
+    menuBar()->setEnabled(enabled);
+    pnlTbMain_->setEnabled(enabled);
+    for (QAction* mode : ActionModes_->actions()) mode->setEnabled(enabled);
+}
+
+void TMainForm::TranslateMainForm()
+{
+    for (QAction* action : findChildren<QAction*>()) {
+        const QVariant id = action->property("textId");
+        if (!id.isValid()) continue;
+        const int textId = id.toInt();
+        const QString t = text_(textId);
+        const bool functionKey = textId >= 414 && textId <= 419;
+        action->setText(functionKey && action->parent() != pnlTbMain_ ? withoutKeyName(t) : t);
+    }
+    for (QPushButton* button : functionButtons_) button->setText(text_(button->property("textId").toInt()));
+    for (QMenu* menu : menuBar()->findChildren<QMenu*>()) {
+        static const std::pair<const char*, int> kMenus[] = {{"mnuFile", 424}, {"mnuMView", 431},
+                                                              {"mnuOperations", 432}, {"mnuMark", 437},
+                                                              {"mnuPlugins", 466}, {"mnuShow", 446},
+                                                              {"mnuHelp", 457}};
+        for (auto [name, id] : kMenus)
+            if (menu->objectName() == name) menu->setTitle(text_(id));
+    }
+    actLaunchOperation_->setText(text_(425));
+    actHelpContents_->setText(text_(458));
+    actOptions_->setText(text_(436));
+    if (QAction* browser = modeAction(kModeBrowser)) {
+        browser->setText(text_(700));
+        browser->setToolTip(text_(701));
+    }
+    tools_.translateAll(text_);
+}
+
+void TMainForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    TranslateMainForm();
+    ApplyLayout(layout_);
+    SwitchMode(startMode_);
 }
 
 }  // namespace vrx::gui

@@ -1,19 +1,114 @@
 #pragma once
-// The main window: the two file panels and the tool panel.
+// The main window: two file panels, the tool panel with one tool window at a time, the menus,
+// the tool bars and the function-key bar. It decides which of the five modes is shown and
+// routes commands to the active panel, the current tool or a file operation.
+
+#include "gui/shell/ToolRegistry.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
-class QSplitter;
+#include <functional>
+
+class QAction;
+class QActionGroup;
+#include <QFrame>
+class QLabel;
+class QMenu;
+class QPushButton;
+class QToolBar;
+class QToolButton;
 
 namespace vrx::gui {
+
+class TVRXSplitterMouse;
+class DriveBar;
+
+enum ToolModes { kModeBrowser = 1, kModeFinder = 2, kModeRenamer = 3, kModeReplacer = 4, kModeBatchReplacer = 5 };
+
+// Layout bits read by the main window.
+inline constexpr int kLayoutMainToolbar = 0x01;
+inline constexpr int kLayoutFunctionKeys = 0x02;
+inline constexpr int kLayoutDriveCombo = 0x08;
+inline constexpr int kLayoutAddressLine = 0x20;
+inline constexpr int kLayoutTopDriveBar = 0x80;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
+    using TextLookup = std::function<QString(int id)>;
+
     explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // Tests and the start-up set these before show().
+    void setTextLookup(TextLookup lookup);
+    void setStartMode(int mode);
+    void setToolsInRightSide(bool right) { ToolsInRightSide = right; }
+
+    void SwitchMode(int mode);
+    void ApplyLayout(int layout);
+    void UpdateStartAction();
+    void EnableModeControls(bool enabled);
+    void TranslateMainForm();
+    // The panel the commands act on and whether it is visible.
+    QWidget* GetActivePanel(bool* visible = nullptr) const;
+    void setActivePanel(QWidget* w) { ActivePanel = w; }
+
+    int toolMode() const { return ToolMode; }
+    bool toolsInRightSide() const { return ToolsInRightSide; }
+    int layoutBits() const { return layout_; }
+    QWidget* leftHost() const { return pnlLeft_; }
+    QWidget* rightHost() const { return pnlRight_; }
+    QWidget* toolHost() const { return pnlUtil_; }
+    ToolRegistry& tools() { return tools_; }
+    QAction* modeAction(int mode) const;
+    QAction* launchAction() const { return actLaunchOperation_; }
+    QMenu* menuNamed(const QString& objectName) const;
+
+    // Program-wide: set while a file operation or a tool run is in progress.
+    static bool BusyFlag;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QSplitter* panels_ = nullptr;
+    void createActions();
+    void createMenus();
+    void createBars();
+    void createHosts();
+    void registerTools();
+    void applyResizeRule();
+    QAction* addItem(QMenu* menu, const char* name, int textId, const QKeySequence& key = {}, int tag = 0);
+
+    TextLookup text_;
+    int ToolMode = 0;
+    int startMode_ = kModeBrowser;
+    bool ToolsInRightSide = true;
+    QPointer<QWidget> ActivePanel;
+    int layout_ = 241;
+    bool shown_ = false;
+
+    ToolRegistry tools_;
+    QActionGroup* ActionModes_ = nullptr;
+    QAction* actLaunchOperation_ = nullptr;
+    QAction* actHelp_ = nullptr;
+    QAction* actHelpContents_ = nullptr;
+    QAction* actOptions_ = nullptr;
+    QToolBar* pnlTools_ = nullptr;
+    QToolBar* pnlTbMain_ = nullptr;
+    QWidget* pnlTop_ = nullptr;
+    QWidget* pnlRightJumpButtons_ = nullptr;
+    QLabel* pnlInfo_ = nullptr;
+    DriveBar* pnlWithImgDrives_ = nullptr;
+    TVRXSplitterMouse* SplitterMain_ = nullptr;
+    QFrame* pnlLeft_ = nullptr;
+    QFrame* pnlRight_ = nullptr;
+    QWidget* pnlUtil_ = nullptr;
+    QWidget* pnlFree_ = nullptr;
+    QWidget* pnlOperations_ = nullptr;
+    std::vector<QPushButton*> functionButtons_;
 };
 
 }  // namespace vrx::gui

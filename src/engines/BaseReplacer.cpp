@@ -1,0 +1,148 @@
+#include "engines/BaseReplacer.h"
+
+#include "engines/ResultCodes.h"
+#include "platform/FileInfo.h"
+#include "platform/SystemCalls.h"
+
+#include <cerrno>
+#include <vector>
+
+namespace vrx::engines {
+
+namespace {
+
+// A free backup name can be taken by someone else between the look and the link; try on.
+constexpr int kBackupAttempts = 100;
+
+struct Backup {
+    std::string path;
+    bool copied = false;
+};
+
+// A hard link where the file system has them (the old content stays exactly as it was and
+// costs nothing), otherwise a copy.
+bool takeBackup(const std::string& target, Backup& backup)
+{
+    for (int attempt = 0; attempt < kBackupAttempts; ++attempt) {
+        backup.path = os::freeBackupName(target);
+        if (os::link(target.c_str(), backup.path.c_str()) == 0) return true;
+        if (errno == EEXIST) continue;
+        if (os::copyFileContents(target, backup.path)) {
+            backup.copied = true;
+            return true;
+        }
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+const std::string& TRewriteFiles::tempPath() const
+{
+    static const std::string none;
+    return temp_ ? temp_->path() : none;
+}
+
+int TBaseReplacer::OpenSourceAndTemp(const std::string& fileName, TRewriteFiles& files)
+{
+    files = TRewriteFiles{};
+    files.fileName_ = fileName;
+    const auto info = os::fileInfo(fileName);
+    if (!info) return (errno == ENOENT || errno == ENOTDIR) ? kResultNotFound : kResultFailed;
+    if (info->danglingLink) return kResultNotFound;
+    // Only regular files are rewritten: replacing a device or a pipe by a file would destroy it.
+    if (!S_ISREG(info->mode)) return kResultFailed;
+
+    files.targetPath_ = os::resolveLinks(fileName);
+    files.source_ = os::openForReading(files.targetPath_);
+    if (!files.source_) return kResultFailed;
+    struct stat st {};
+    if (os::fstat(files.source_.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        files.source_.reset();
+        return kResultFailed;
+    }
+    FileSize = static_cast<std::int64_t>(st.st_size);
+    files.sourceMode_ = st.st_mode;
+    files.sourceLinks_ = st.st_nlink;
+
+    // Private until the content is complete; FinishReplace gives it the file's own bits.
+    files.temp_ = std::make_unique<os::TemporarySibling>(files.targetPath_, 0600);
+    if (!files.temp_->valid()) {
+        files.temp_.reset();
+        files.source_.reset();
+        return kResultFailed;
+    }
+    return kResultSuccessful;
+}
+
+int TBaseReplacer::FinishReplace(TRewriteFiles& files, bool ok)
+{
+    ok = ok && files.isOpen();
+    if (ok && ReplaceCount > 0) {
+        ok = os::copyMetadata(files.source_.get(), files.temp_->fd());
+        if (ok) ok = os::fsync(files.temp_->fd()) == 0;
+        Backup backup;
+        const bool wantBackup = ok && CreateBackup;
+        if (wantBackup) ok = takeBackup(files.targetPath_, backup);
+        if (ok) {
+            ok = files.temp_->commit(nullptr);
+            if (!ok && wantBackup) os::unlink(backup.path.c_str());
+        }
+        // The backup is the old file under a new name and is meant to be edited freely; when it
+        // is a link, only touch its bits if no other name still shares them.
+        if (ok && wantBackup && (files.sourceMode_ & S_IWUSR) == 0 &&
+            (backup.copied || files.sourceLinks_ == 1))
+            os::chmod(backup.path.c_str(), (files.sourceMode_ & 07777) | S_IWUSR);
+    }
+    if (files.temp_) files.temp_->discard();
+    files.temp_.reset();
+    files.source_.reset();
+    if (!ok) return kResultFailed;
+    return ReplaceCount == 0 ? kResultUnchanged : kResultSuccessful;
+}
+
+bool TBaseReplacer::MakeBackupCopy(const std::string& fileName, std::int64_t size)
+{
+    if (!CreateBackup) return true;
+    const std::string target = os::resolveLinks(fileName);
+    os::FileHandle source = os::openForReading(target);
+    if (!source) return false;
+
+    std::string backupPath;
+    os::FileHandle backup;
+    for (int attempt = 0; attempt < kBackupAttempts && !backup; ++attempt) {
+        backupPath = os::freeBackupName(target);
+        backup = os::openExclusiveWrite(backupPath, 0600);
+        if (!backup && errno != EEXIST) return false;
+    }
+    if (!backup) return false;
+
+    constexpr size_t kPiece = 200000;
+    std::vector<char> buffer(kPiece);
+    bool ok = true;
+    std::int64_t remaining = size;
+    while (ok && remaining > 0) {
+        if (IsAborted()) {
+            ok = false;
+            break;
+        }
+        const size_t want = remaining < static_cast<std::int64_t>(kPiece) ? static_cast<size_t>(remaining) : kPiece;
+        const ssize_t got = os::readFull(source.get(), buffer.data(), want);
+        if (got < 0) ok = false;
+        else if (got == 0) break;   // the file is shorter than expected: all of it is copied
+        else if (!os::writeAll(backup.get(), buffer.data(), static_cast<size_t>(got))) ok = false;
+        else remaining -= got;
+    }
+    if (ok) {
+        os::copyMetadata(source.get(), backup.get());
+        struct stat st {};
+        if (os::fstat(source.get(), &st) == 0) os::fchmod(backup.get(), (st.st_mode & 07777) | S_IWUSR);
+        ok = os::fsync(backup.get()) == 0;
+    }
+    if (backup.reset() != 0) ok = false;
+    if (!ok) os::unlink(backupPath.c_str());
+    return ok;
+}
+
+}  // namespace vrx::engines

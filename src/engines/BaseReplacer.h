@@ -1,0 +1,73 @@
+#pragma once
+// What every replacement engine shares: the stop flag of the worker that owns it, the backup
+// choice, the size and replacement count of the file in hand, and the file-level steps that make
+// a rewrite safe. A plain file is never changed in place: the new content goes to a temporary
+// sibling (the file's name with a number appended, created exclusively), which is flushed and
+// then renamed over the file in one step, after a backup (hard link, or copy) when asked.
+
+#include "platform/FileHandle.h"
+#include "platform/Files.h"
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace vrx::engines {
+
+// The two files of one rewrite, from OpenSourceAndTemp to FinishReplace.
+class TRewriteFiles {
+public:
+    const std::string& fileName() const { return fileName_; }
+    // The file whose content changes: fileName with symbolic links resolved.
+    const std::string& targetPath() const { return targetPath_; }
+    int sourceFd() const { return source_.get(); }
+    int tempFd() const { return temp_ ? temp_->fd() : -1; }
+    const std::string& tempPath() const;
+    int tempNumber() const { return temp_ ? temp_->number() : -1; }
+    bool isOpen() const { return source_.valid() && temp_ && temp_->valid(); }
+
+private:
+    friend class TBaseReplacer;
+    std::string fileName_;
+    std::string targetPath_;
+    os::FileHandle source_;
+    std::unique_ptr<os::TemporarySibling> temp_;
+    mode_t sourceMode_ = 0;
+    nlink_t sourceLinks_ = 0;
+};
+
+class TBaseReplacer {
+public:
+    // owner: the worker's stop flag, or null when nothing can stop the engine.
+    explicit TBaseReplacer(const std::atomic<bool>* owner = nullptr) : Owner(owner) {}
+
+    bool CreateBackup = true;
+    const std::atomic<bool>* Owner = nullptr;
+    std::int64_t FileSize = 0;      // size of the file in hand, taken when it is opened
+    std::int32_t ReplaceCount = 0;  // replacements (or occurrences) in the file in hand
+
+    bool IsAborted() const { return Owner != nullptr && Owner->load(std::memory_order_relaxed); }
+
+    // Opens fileName for reading (links followed) and creates its temporary sibling; sets
+    // FileSize. Returns 2 when both are open, 4 when the file does not exist, 1 when it is no
+    // regular file or either open fails (then nothing is left open or created).
+    int OpenSourceAndTemp(const std::string& fileName, TRewriteFiles& files);
+
+    // Called once the temporary file holds the whole new content (cut at its final length).
+    // With ok and ReplaceCount > 0: carries the file's permission bits, owner, extended
+    // attributes and ACLs over, flushes, takes the backup (CreateBackup) and renames the
+    // temporary file over the file. Returns 2 then, 8 when ReplaceCount is 0 and 1 when not ok
+    // or any step fails; in those two cases the temporary file is deleted, no backup is left
+    // and the file is untouched. Closes both files.
+    int FinishReplace(TRewriteFiles& files, bool ok);
+
+    // For engines that save a document in place: copies the file to its free backup name
+    // (".bak", ".bak0", ...), polling the stop flag between pieces. True when no backup was
+    // wanted or the copy is complete; a partial copy is removed.
+    bool MakeBackupCopy(const std::string& fileName, std::int64_t size);
+};
+
+}  // namespace vrx::engines

@@ -1,0 +1,147 @@
+#include "renamer/RenameJournal.h"
+
+#include "platform/Files.h"
+#include "platform/ProgramFolders.h"
+#include "platform/SystemCalls.h"
+
+#include <cerrno>
+#include <charconv>
+#include <string_view>
+
+namespace vrx {
+
+namespace {
+
+constexpr std::string_view kHeader = "vornix rename journal 1\n";
+
+// Paths may hold any byte but NUL and "/"-free names any byte but NUL, so tabs, newlines and
+// backslashes are escaped to keep one record per line.
+void appendEscaped(std::string& out, std::string_view text)
+{
+    for (const char c : text) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
+        }
+    }
+}
+
+bool unescape(std::string_view text, std::string& out)
+{
+    out.clear();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            out += text[i];
+            continue;
+        }
+        if (++i == text.size()) return false;
+        switch (text[i]) {
+        case '\\': out += '\\'; break;
+        case 't': out += '\t'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        default: return false;
+        }
+    }
+    return !out.empty() && out.front() == '/';
+}
+
+template <typename T>
+bool parseNumber(std::string_view text, T& out)
+{
+    unsigned long long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty()) return false;
+    out = static_cast<T>(value);
+    return true;
+}
+
+std::vector<std::string_view> splitTabs(std::string_view line)
+{
+    std::vector<std::string_view> fields;
+    size_t start = 0;
+    for (;;) {
+        const size_t tab = line.find('\t', start);
+        if (tab == std::string_view::npos) {
+            fields.push_back(line.substr(start));
+            return fields;
+        }
+        fields.push_back(line.substr(start, tab - start));
+        start = tab + 1;
+    }
+}
+
+}  // namespace
+
+std::string DefaultJournalPath() { return os::userDataFolder() + "/last-rename.journal"; }
+
+bool WriteJournal(const std::string& path, const TRenameJournal& journal)
+{
+    std::string text(kHeader);
+    for (const TJournalMove& move : journal.moves) {
+        text += "M\t";
+        text += std::to_string(static_cast<unsigned long long>(move.identity.device));
+        text += '\t';
+        text += std::to_string(static_cast<unsigned long long>(move.identity.inode));
+        text += '\t';
+        text += std::to_string(move.identity.birth);
+        text += '\t';
+        appendEscaped(text, move.from);
+        text += '\t';
+        appendEscaped(text, move.to);
+        text += '\n';
+    }
+    for (const std::string& folder : journal.createdFolders) {
+        text += "D\t";
+        appendEscaped(text, folder);
+        text += '\n';
+    }
+    if (!os::makeFolders(os::parentFolder(path))) return false;
+    os::TemporarySibling file(path, 0600);
+    if (!file.valid()) return false;
+    if (!os::writeAll(file.fd(), text.data(), text.size())) return false;
+    return file.commit();
+}
+
+TJournalRead ReadJournal(const std::string& path, TRenameJournal& out)
+{
+    out = {};
+    os::FileHandle file = os::openForReading(path);
+    if (!file) return errno == ENOENT ? TJournalRead::Missing : TJournalRead::Unreadable;
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = os::read(file.get(), buffer, sizeof buffer);
+        if (n < 0) return TJournalRead::Unreadable;
+        if (n == 0) break;
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    if (text.compare(0, kHeader.size(), kHeader) != 0) return TJournalRead::Damaged;
+    std::string_view rest = std::string_view(text).substr(kHeader.size());
+    while (!rest.empty()) {
+        const size_t end = rest.find('\n');
+        if (end == std::string_view::npos) return TJournalRead::Damaged;   // cut short
+        const std::vector<std::string_view> fields = splitTabs(rest.substr(0, end));
+        rest.remove_prefix(end + 1);
+        if (fields[0] == "M" && fields.size() == 6) {
+            TJournalMove move;
+            if (!parseNumber(fields[1], move.identity.device) || !parseNumber(fields[2], move.identity.inode) ||
+                !parseNumber(fields[3], move.identity.birth) || !unescape(fields[4], move.from) ||
+                !unescape(fields[5], move.to))
+                return TJournalRead::Damaged;
+            out.moves.push_back(std::move(move));
+        } else if (fields[0] == "D" && fields.size() == 2) {
+            std::string folder;
+            if (!unescape(fields[1], folder)) return TJournalRead::Damaged;
+            out.createdFolders.push_back(std::move(folder));
+        } else {
+            return TJournalRead::Damaged;
+        }
+    }
+    return TJournalRead::Ok;
+}
+
+}  // namespace vrx

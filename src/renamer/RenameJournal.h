@@ -1,0 +1,35 @@
+#pragma once
+// The journal of the last rename run: for every file moved, where it was and where the run put
+// it (with its identity, so undo never moves a different file that took the name later), and
+// the folders the run created. One journal per user, replaced atomically by every run.
+
+#include "renamer/FileIdentity.h"
+
+#include <string>
+#include <vector>
+
+namespace vrx {
+
+struct TJournalMove {
+    std::string from;   // the path before the run
+    std::string to;     // where the run put the file
+    TFileIdentity identity;
+};
+
+struct TRenameJournal {
+    std::vector<TJournalMove> moves;            // in the order they were carried out
+    std::vector<std::string> createdFolders;    // in the order they were created
+};
+
+// The journal's place in the user's data folder.
+std::string DefaultJournalPath();
+
+// Writes the journal through a temporary sibling and an atomic rename (folders made as
+// needed); false with errno set on failure, leaving any older journal as it was.
+bool WriteJournal(const std::string& path, const TRenameJournal& journal);
+
+enum class TJournalRead { Ok, Missing, Damaged, Unreadable };
+// Reads a journal; Damaged when its text is not one this program wrote.
+TJournalRead ReadJournal(const std::string& path, TRenameJournal& out);
+
+}  // namespace vrx

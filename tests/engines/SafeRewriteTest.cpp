@@ -1,0 +1,276 @@
+// The file-level steps around a rewrite: names of the temporary file and the backup, what
+// carries over to the new file, and that no failure or stop loses or changes the original.
+
+#include "EngineTestSupport.h"
+#include "engines/ResultCodes.h"
+#include "engines/TextReplacer.h"
+#include "support/FaultInjector.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+namespace vrx {
+namespace {
+
+using namespace engines;
+using test::namesIn;
+
+mode_t modeOf(const std::string& path)
+{
+    struct stat st {};
+    ::lstat(path.c_str(), &st);
+    return st.st_mode;
+}
+
+TEST(SafeRewrite, BackupTakesTheFirstFreeNumberedName)
+{
+    test::TempDir dir;
+    const std::string file = dir.write("b.txt", "old text");
+    dir.write("b.txt.bak", "first");
+    dir.write("b.txt.bak0", "second");
+    const TReplaceRequest rq = test::request("old", "new");
+    TTextReplacer engine(nullptr, kModeReplace, &rq, true);
+    ASSERT_EQ(engine.ReplaceInFile(file), kResultSuccessful);
+    EXPECT_EQ(test::readFile(file), "new text");
+    EXPECT_EQ(test::readFile(dir / "b.txt.bak1"), "old text");
+    EXPECT_EQ(test::readFile(dir / "b.txt.bak"), "first");
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"b.txt", "b.txt.bak", "b.txt.bak0", "b.txt.bak1"}));
+}
+
+TEST(SafeRewrite, TemporaryNameSkipsALeftoverAndLeavesIt)
+{
+    test::TempDir dir;
+    const std::string file = dir.write("b.txt", "abc");
+    dir.write("b.txt0", "from an interrupted run");
+    TBaseReplacer base;
+    TRewriteFiles files;
+    ASSERT_EQ(base.OpenSourceAndTemp(file, files), kResultSuccessful);
+    EXPECT_EQ(files.tempNumber(), 1);
+    EXPECT_EQ(files.tempPath(), dir / "b.txt1");
+    EXPECT_EQ(base.FinishReplace(files, true), kResultUnchanged);   // nothing replaced
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"b.txt", "b.txt0"}));
+    EXPECT_EQ(test::readFile(dir / "b.txt0"), "from an interrupted run");
+}
+
+TEST(SafeRewrite, NoMatchLeavesNoTemporaryFileAndNoBackup)
+{
+    test::TempDir dir;
+    const std::string file = dir.write("c.txt", "nothing here");
+    const auto before = std::filesystem::last_write_time(file);
+    const TReplaceRequest rq = test::request("zzz", "y");
+    TTextReplacer engine(nullptr, kModeReplace, &rq, true);
+    EXPECT_EQ(engine.ReplaceInFile(file), kResultUnchanged);
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"c.txt"});
+    EXPECT_EQ(std::filesystem::last_write_time(file), before);
+}
+
+TEST(SafeRewrite, VanishedFileCreatesNothing)
+{
+    test::TempDir dir;
+    TBaseReplacer base;
+    TRewriteFiles files;
+    EXPECT_EQ(base.OpenSourceAndTemp(dir / "gone.txt", files), kResultNotFound);
+    EXPECT_FALSE(files.isOpen());
+    EXPECT_TRUE(namesIn(dir.path()).empty());
+}
+
+TEST(SafeRewrite, OnlyRegularFilesAreRewritten)
+{
+    test::TempDir dir;
+    std::filesystem::create_directory(dir / "folder");
+    ::mkfifo((dir / "pipe").c_str(), 0644);
+    const TReplaceRequest rq = test::request("a", "b");
+    TTextReplacer engine(nullptr, kModeReplace, &rq, false);
+    EXPECT_EQ(engine.ReplaceInFile(dir / "folder"), kResultFailed);
+    EXPECT_EQ(engine.ReplaceInFile(dir / "pipe"), kResultFailed);   // must not block on the pipe
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"folder", "pipe"}));
+}
+
+TEST(SafeRewrite, ModeOwnerAndExtendedAttributesCarryOver)
+{
+    test::TempDir dir;
+    const std::string file = dir.write("m.txt", "alpha");
+    ::chmod(file.c_str(), 0640);
+    const bool haveXattr = ::setxattr(file.c_str(), "user.vrx", "kept", 4, 0) == 0;
+    const TReplaceRequest rq = test::request("alpha", "beta");
+    TTextReplacer engine(nullptr, kModeReplace, &rq, false);
+    ASSERT_EQ(engine.ReplaceInFile(file), kResultSuccessful);
+    EXPECT_EQ(modeOf(file) & 07777, 0640u);
+    struct stat st {};
+    ::stat(file.c_str(), &st);
+    EXPECT_EQ(st.st_uid, ::getuid());
+    if (haveXattr) {
+        char value[16] = {};
+        EXPECT_EQ(::getxattr(file.c_str(), "user.vrx", value, sizeof value), 4);
+        EXPECT_STREQ(value, "kept");
+    }
+}
+
+TEST(SafeRewrite, ReadOnlyFileStaysReadOnlyAndItsBackupIsWritable)
+{
+    test::TempDir dir;
+    const std::string file = dir.write("ro.txt", "old");
+    ::chmod(file.c_str(), 0444);
+    const TReplaceRequest rq = test::request("old", "new");
+    TTextReplacer engine(nullptr, kModeReplace, &rq, true);
+    ASSERT_EQ(engine.ReplaceInFile(file), kResultSuccessful);
+    EXPECT_EQ(test::readFile(file), "new");
+    EXPECT_EQ(modeOf(file) & 07777, 0444u);
+    EXPECT_EQ(test::readFile(dir / "ro.txt.bak"), "old");
+    EXPECT_EQ(modeOf(dir / "ro.txt.bak") & 07777, 0644u);
+}
+
+TEST(SafeRewrite, SymbolicLinkStaysALinkAndItsTargetChanges)
+{
+    test::TempDir dir;
+    std::filesystem::create_directory(dir / "real");
+    const std::string target = dir.write("real/t.txt", "old");
+    std::filesystem::create_symlink("real/t.txt", dir / "link.txt");
+    const TReplaceRequest rq = test::request("old", "new");
+    TTextReplacer engine(nullptr, kModeReplace, &rq, true);
+    ASSERT_EQ(engine.ReplaceInFile(dir / "link.txt"), kResultSuccessful);
+    EXPECT_TRUE(S_ISLNK(modeOf(dir / "link.txt")));
+    EXPECT_EQ(std::filesystem::read_symlink(dir / "link.txt"), "real/t.txt");
+    EXPECT_EQ(test::readFile(target), "new");
+    // The backup and the temporary file live beside the target, where the rename is atomic.
+    EXPECT_EQ(namesIn(dir / "real"), (std::vector<std::string>{"t.txt", "t.txt.bak"}));
+    EXPECT_EQ(test::readFile(dir / "real/t.txt.bak"), "old");
+}
+
+TEST(SafeRewrite, MakeBackupCopyOfAnEmptyFile)
+{
+    test::TempDir dir;
+    const std::string file = dir.write("e.doc", "");
+    TBaseReplacer base;
+    EXPECT_TRUE(base.MakeBackupCopy(file, 0));
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"e.doc", "e.doc.bak"}));
+    EXPECT_EQ(test::readFile(dir / "e.doc.bak"), "");
+    base.CreateBackup = false;
+    EXPECT_TRUE(base.MakeBackupCopy(file, 0));
+    EXPECT_EQ(namesIn(dir.path()).size(), 2u);
+}
+
+TEST(SafeRewrite, MakeBackupCopyStoppedRemovesThePartialCopy)
+{
+    test::TempDir dir;
+    const std::string file = dir.write("d.doc", std::string(1000000, 'd'));
+    std::atomic<bool> stop{true};
+    TBaseReplacer base(&stop);
+    EXPECT_FALSE(base.MakeBackupCopy(file, 1000000));
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"d.doc"});
+    stop = false;
+    EXPECT_TRUE(base.MakeBackupCopy(file, 1000000));
+    EXPECT_EQ(test::readFile(dir / "d.doc.bak"), std::string(1000000, 'd'));
+}
+
+// Each failure point: the result is "failed", the original keeps its bytes and no temporary
+// file or backup is left behind.
+struct Fault {
+    const char* name;
+    void (*arm)(test::FaultInjector&);
+};
+
+class FailingStep : public ::testing::TestWithParam<Fault> {};
+
+TEST_P(FailingStep, LeavesTheOriginalAndNoStrayFiles)
+{
+    test::TempDir dir;
+    const std::string content = "one two one " + std::string(3 * kPieceSize, '.') + " one";
+    const std::string file = dir.write("f.txt", content);
+    const TReplaceRequest rq = test::request("one", "1");
+    TTextReplacer engine(nullptr, kModeReplace, &rq, true);
+    int result = 0;
+    {
+        test::FaultInjector faults;
+        GetParam().arm(faults);
+        result = engine.ReplaceInFile(file);
+    }
+    EXPECT_EQ(result, kResultFailed);
+    EXPECT_TRUE(test::readFile(file) == content);
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"f.txt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SafeRewrite, FailingStep,
+    ::testing::Values(Fault{"FirstWrite", [](test::FaultInjector& f) { f.failWrite(ENOSPC); }},
+                      Fault{"LaterWrite", [](test::FaultInjector& f) { f.failWrite(ENOSPC, 2); }},
+                      Fault{"Read", [](test::FaultInjector& f) { f.failRead(EIO, 1); }},
+                      Fault{"Flush", [](test::FaultInjector& f) { f.failFsync(EIO); }},
+                      Fault{"FinalRename", [](test::FaultInjector& f) { f.failRename(EXDEV); }},
+                      Fault{"TemporaryCreate", [](test::FaultInjector& f) { f.failOpen(EACCES, 1); }}),
+    [](const ::testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
+
+TEST(SafeRewrite, StopRequestLeavesTheOriginal)
+{
+    test::TempDir dir;
+    const std::string file = dir.write("s.txt", "aaa");
+    std::atomic<bool> stop{true};
+    const TReplaceRequest rq = test::request("a", "b");
+    for (const int mode : {1, 4, 16, 128}) {
+        TTextReplacer engine(&stop, mode, &rq, true);
+        EXPECT_EQ(engine.ProcessFile(file), kResultFailed) << mode;
+    }
+    EXPECT_EQ(test::readFile(file), "aaa");
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"s.txt"});
+}
+
+TEST(SafeRewrite, FileSizeLimitMakesTheWriteFail)
+{
+    // A child process with a small file-size limit: the temporary file cannot grow past it.
+    test::TempDir dir;
+    const std::string content = std::string(200000, 'x') + "old";
+    const std::string file = dir.write("limit.txt", content);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit limit{65536, 65536};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const TReplaceRequest rq = test::request("old", "newer");
+        TTextReplacer engine(nullptr, kModeReplace, &rq, true);
+        ::_exit(engine.ReplaceInFile(file));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), kResultFailed);
+    EXPECT_TRUE(test::readFile(file) == content);
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"limit.txt"});
+}
+
+TEST(SafeRewrite, KilledMidFileLeavesTheOriginalByteIdentical)
+{
+    test::TempDir dir;
+    const std::string content = std::string(64u << 20, 'k') + "end";
+    const std::string file = dir.write("kill.txt", content);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const TReplaceRequest rq = test::request("k", "KK");   // every byte is a match: slow
+        TTextReplacer engine(nullptr, kModeReplace, &rq, false);
+        ::_exit(engine.ReplaceInFile(file));
+    }
+    // Wait until the temporary file has content, then kill without warning.
+    const std::string temp = dir / "kill.txt0";
+    for (int i = 0; i < 2000 && test::readFile(temp).size() < 1000; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the rewrite ended before it could be killed";
+    EXPECT_TRUE(test::readFile(file) == content);
+}
+
+}  // namespace
+}  // namespace vrx

@@ -1,0 +1,198 @@
+#include "gui/panels/BrowserForm.h"
+#include "support/GuiTestMain.h"
+#include "support/TempDir.h"
+
+#include "panels/Choosing.h"
+
+#include <QHeaderView>
+
+#include <filesystem>
+
+using vrx::gui::TBrowserForm;
+
+namespace {
+
+// A panel on a folder with files of the given sizes (name -> size) and folders.
+struct PanelFixture {
+    vrx::test::TempDir dir;
+    TBrowserForm panel{"LeftBrowser"};
+
+    PanelFixture()
+    {
+        panel.resize(500, 400);
+        panel.show();
+        (void)QTest::qWaitForWindowExposed(&panel);
+    }
+    void file(const std::string& name, size_t size = 1) { dir.write(name, std::string(size, 'x')); }
+    void folder(const std::string& name) { std::filesystem::create_directories(dir / name); }
+    void open(const std::string& sub = {}, int mode = vrx::gui::kModeFull)
+    {
+        vrx::PanelSettings settings;
+        settings.Directory = sub.empty() ? dir.path() : dir / sub;
+        settings.BrowserMode = mode;
+        panel.LoadPanelSettings(settings);
+        panel.grid()->setFocus();
+    }
+    void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(panel.grid(), static_cast<Qt::Key>(k), m); }
+    QString cursorName()
+    {
+        int node = 0, position = 0;
+        if (!panel.CurrentEntry(node, position) || position == 0) return {};
+        auto& s = panel.state();
+        return QString::fromStdString(std::string(s.NameOf(s.entry(s.EntryAt(node, position)))));
+    }
+    int chosen()
+    {
+        vrx::panels::CountTotals(panel.state());
+        return panel.state().ChosenCount;
+    }
+    QPoint rowCenter(int row)
+    {
+        return panel.grid()->visualRect(panel.gridModel()->indexOfStateRow(row)).center();
+    }
+};
+
+}  // namespace
+
+class BrowserFormTest : public QObject {
+    Q_OBJECT
+private slots:
+    void briefModeIsColumnMajorAndEndGoesToTheLastEntry()
+    {
+        PanelFixture f;
+        for (int i = 1; i <= 25; ++i) f.file(QString("f%1.txt").arg(i, 2, 10, QChar('0')).toStdString());
+        f.open({}, vrx::gui::kModeBrief);
+        // Make the grid exactly ten rows tall.
+        const int rowHeight = f.panel.grid()->verticalHeader()->defaultSectionSize();
+        const int grow = 10 * rowHeight + rowHeight / 2 - f.panel.grid()->viewport()->height();
+        f.panel.resize(f.panel.width(), f.panel.height() + grow);
+        QApplication::processEvents();
+        QCOMPARE(f.panel.gridModel()->rowsPerColumn(), 10);
+        QCOMPARE(f.panel.gridModel()->columnCount(), 3);
+        // Row 0 is the parent row (a temporary folder is never a drive root).
+        QVERIFY(f.panel.gridModel()->parentRowShown());
+        f.key(Qt::Key_End);
+        QCOMPARE(f.panel.cursorRow(), 25);
+        QCOMPARE(f.cursorName(), QString("f25.txt"));
+        f.key(Qt::Key_Home);
+        f.key(Qt::Key_Right);          // next column, same row
+        QCOMPARE(f.cursorName(), QString("f10.txt"));
+        f.key(Qt::Key_Right);
+        f.key(Qt::Key_Right);          // beyond the last column: the last entry
+        QCOMPARE(f.cursorName(), QString("f25.txt"));
+    }
+
+    void goingUpPutsTheCursorOnTheFolderLeft()
+    {
+        PanelFixture f;
+        for (const char* name : {"alpha", "beta", "gamma"}) f.folder(name);
+        f.file("zeta.txt");
+        f.open("beta");
+        QCOMPARE(f.panel.cursorRow(), 0);   // the parent row
+        f.key(Qt::Key_Return);
+        QCOMPARE(f.panel.currentFolder(), QString::fromStdString(f.dir.path()));
+        QCOMPARE(f.cursorName(), QString("beta"));
+        f.key(Qt::Key_Down);                 // gamma
+        f.key(Qt::Key_Return);
+        QCOMPARE(f.panel.currentFolder(), QString::fromStdString(f.dir / "gamma"));
+        f.key(Qt::Key_Backspace);
+        QCOMPARE(f.cursorName(), QString("gamma"));
+    }
+
+    void refreshKeepsChoicesAndTheCursor()
+    {
+        PanelFixture f;
+        for (const char* name : {"a.txt", "b.txt", "c.txt"}) f.file(name);
+        f.open();
+        f.key(Qt::Key_Down);
+        f.key(Qt::Key_Space);               // a.txt chosen
+        f.key(Qt::Key_Down);
+        f.key(Qt::Key_Down);
+        f.file("0-new.txt");
+        f.panel.RefreshPanel();
+        QCOMPARE(f.chosen(), 1);
+        QCOMPARE(f.cursorName(), QString("c.txt"));
+        QVERIFY(f.panel.state().node(1).EntryCount == 4);
+    }
+
+    void sortingBySizeKeepsTheCursorOnItsFile()
+    {
+        PanelFixture f;
+        f.file("a.txt", 300);
+        f.file("b.txt", 100);
+        f.file("c.txt", 200);
+        f.open();
+        f.key(Qt::Key_Down);
+        f.key(Qt::Key_Down);                 // b.txt
+        QCOMPARE(f.cursorName(), QString("b.txt"));
+        f.panel.SortByColumn(2);
+        QCOMPARE(f.cursorName(), QString("b.txt"));
+        QVERIFY(f.panel.cursorRow() != 2);
+    }
+
+    void rightDragChoosesEveryRowItCrosses()
+    {
+        PanelFixture f;
+        for (int i = 1; i <= 6; ++i) f.file("f" + std::to_string(i));
+        f.open();
+        QWidget* viewport = f.panel.grid()->viewport();
+        QTest::mousePress(viewport, Qt::RightButton, {}, f.rowCenter(1));
+        for (int row = 2; row <= 5; ++row) {
+            QMouseEvent move(QEvent::MouseMove, f.rowCenter(row), viewport->mapToGlobal(f.rowCenter(row)),
+                             Qt::NoButton, Qt::RightButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &move);
+        }
+        QTest::mouseRelease(viewport, Qt::RightButton, {}, f.rowCenter(5));
+        QCOMPARE(f.chosen(), 5);
+    }
+
+    void longRightPressOpensTheMenuAndKeepsTheChoice()
+    {
+        PanelFixture f;
+        f.file("a");
+        f.file("b");
+        f.open();
+        int menus = 0;
+        f.panel.showContextMenu = [&](const QPoint&) { ++menus; };
+        QWidget* viewport = f.panel.grid()->viewport();
+        QTest::mousePress(viewport, Qt::RightButton, {}, f.rowCenter(1));
+        QTest::qWait(600);
+        QTest::mouseRelease(viewport, Qt::RightButton, {}, f.rowCenter(1));
+        QCOMPARE(menus, 1);
+        QCOMPARE(f.chosen(), 0);
+        // A short click inverts.
+        QTest::mouseClick(viewport, Qt::RightButton, {}, f.rowCenter(2));
+        QCOMPARE(f.chosen(), 1);
+        QCOMPARE(menus, 1);
+    }
+
+    void emptyBasketShowsItsMessage()
+    {
+        PanelFixture f;
+        f.open();
+        f.panel.SetDisplayMode(vrx::gui::kModeBasket);
+        QCOMPARE(f.panel.addressText(), QString("BASKET"));
+        QCOMPARE(f.panel.rowCount(), 0);
+        QImage image(f.panel.grid()->viewport()->size(), QImage::Format_RGB32);
+        f.panel.grid()->viewport()->render(&image);
+        // Something (the message) is drawn on the white background.
+        bool drawn = false;
+        for (int y = 0; y < 40 && !drawn; ++y)
+            for (int x = 0; x < image.width() && !drawn; ++x) drawn = image.pixelColor(x, y) != QColor(Qt::white);
+        QVERIFY(drawn);
+    }
+
+    void statusLineCountsTheChosenFiles()
+    {
+        PanelFixture f;
+        f.file("a", 2048);
+        f.file("b", 1024);
+        f.open();
+        f.key(Qt::Key_Down);
+        f.key(Qt::Key_Insert);
+        QCOMPARE(f.panel.statusText(), QString("2 of 3 k in 1 of 2 files selected"));
+    }
+};
+
+VRX_GUI_TEST_MAIN(BrowserFormTest)
+#include "BrowserFormTest.moc"
