@@ -10,10 +10,16 @@
 
 namespace vrx::finder {
 
-// Returns how many entries were written to the front; with sameName a group also needs equal
-// names (case-insensitive). The rest of the order keeps the other entries.
-// groupStarts receives the 0-based position where each group begins.
-int SameContentRuns(panels::TstateOfBrowser& state, bool sameName, std::vector<int>& groupStarts,
-                    const std::atomic<bool>* stop = nullptr);
+// The groups of display positions (0-based, in node 1's order) of files with the same bytes,
+// and with sameName also the same name (case-insensitive). Reads the files: call it without
+// holding the result lock (the worker is the only writer, so reading is safe).
+std::vector<std::vector<std::uint32_t>> SameContentGroups(const panels::TstateOfBrowser& state, bool sameName,
+                                                          const std::atomic<bool>* stop = nullptr);
+
+// Rewrites node 1's display order: the groups' members at the front, group after group, the
+// other entries after them. Returns how many were written; groupStarts receives the position
+// where each group begins.
+int WriteDuplicateGroups(panels::TstateOfBrowser& state, const std::vector<std::vector<std::uint32_t>>& groups,
+                         std::vector<int>& groupStarts);
 
 }  // namespace vrx::finder

@@ -2,6 +2,7 @@
 
 #include "finder/ContentDuplicates.h"
 #include "finder/FinderCriteria.h"
+#include "finder/FinderListing.h"
 #include "panels/Choosing.h"
 #include "panels/FolderListing.h"
 #include "panels/NameCompare.h"
@@ -153,25 +154,21 @@ void TFinder::SearchFolder(const std::string& path)
     setCurrentPath(path);
     if (path.empty()) return;
     if (visited_ && !visited_->insert(path).second) return;
-    const int slot = panels::FindNodeSlot(results_, path);
+    const int slot = panels::FindNodeSlot(path, results_);
     if (slot < 0) return;
-    int node = 0;
-    {
-        const panels::WriteGuard guard = panels::LockForWriting(results_);
-        node = panels::AppendNode(results_, path);
-    }
+    panels::AppendNode(path, results_);   // takes the lock for the growth
+    const int node = results_.NodeCount + 1;
     std::vector<std::string> subFolders;
-    panels::ReadDirectory(results_, node, filterFlags_ | kFilterFinder, options_, Recurse ? &subFolders : nullptr);
+    ReadFinderFolder(results_, node, filterFlags_ | kFilterFinder, options_, Recurse ? &subFolders : nullptr);
     if (terms_.hasTerms() && results_.node(node).EntryCount > 0) filterByContent(node);
     // Duplicates mode sorts the whole list once at the end: binary insertion in stored order
     // gives the same order as inserting folder by folder, without the quadratic moves.
     if (!duplicatesMode() && results_.node(node).EntryCount > 0)
         panels::SortNode(results_, node, results_.KindOfSort);
-    bool kept = false;
-    {
-        const panels::WriteGuard guard = panels::LockForWriting(results_);
-        kept = panels::CommitNode(results_, slot);
-        if (kept) host_.nodeCommitted(results_, node);
+    const bool kept = panels::CommitNode(slot, results_);   // under the lock
+    if (kept) {
+        const panels::ReadGuard guard = panels::LockForReading(results_);
+        host_.nodeCommitted(results_, node);
     }
     if (kept && !duplicatesMode()) {
         rowCount_ = results_.EntryCount;
@@ -227,7 +224,7 @@ void TFinder::searchChosen()
     chosen_->rewind();
     while (!terminated_ && chosen_->next(file)) {
         const std::string folder = withoutTrailingSlash(file.folder);
-        if ((visited_ && visited_->count(folder) != 0) || panels::FindNodeSlot(results_, folder) < 0)
+        if ((visited_ && visited_->count(folder) != 0) || panels::FindNodeSlot(folder, results_) < 0)
             chosen_->report(unchoose);
     }
     // 3. Every other chosen entry on its own.
@@ -252,11 +249,7 @@ void TFinder::TestChosenFile(const std::string& folder, const std::string& name)
     item.writeTime = info->writeTime;
     if (!panels::EntryPasses(filterFlags_, results_.Filter, results_.MaskList, item, options_)) return;
     if (terms_.hasTerms() && !ContainsTerms(path)) return;
-    int node = 0;
-    {
-        const panels::WriteGuard guard = panels::LockForWriting(results_);
-        node = panels::FindOrAddNode(results_, folder);
-    }
+    const int node = panels::FindOrAddNode(folder, results_);
     chosen_->copyCurrentEntry(results_, node, !duplicatesMode());
     if (!duplicatesMode()) {
         rowCount_ = results_.EntryCount;
@@ -266,24 +259,30 @@ void TFinder::TestChosenFile(const std::string& folder, const std::string& name)
 
 int TFinder::finishDuplicates()
 {
-    const panels::WriteGuard guard = panels::LockForWriting(results_);
-    if (results_.EntryCount == 0) return 0;
-    // The whole result set as one list: flatten over every entry, sort, keep the runs.
-    panels::Flatten(results_, results_.EntryCount);
-    panels::SortRange(results_, 0, 0, results_.EntryCount, results_.KindOfSort);
-    const std::uint32_t kind = duplicateKind();
-    int n = 0;
     groupStarts_.clear();
-    if ((kind & kDuplicateSameContent) != 0) {
-        n = SameContentRuns(results_, (kind & kDuplicateSameName) != 0, groupStarts_, &terminated_);
-    } else {
-        const std::uint32_t flags = kind & (panels::kDuplicatesByName | panels::kDuplicatesBySizeToo);
-        n = panels::DuplicateRuns(results_, flags);
-        // Runs are maximal among sorted neighbours, so a group begins wherever the test fails.
-        for (int k = 0; k < n; ++k)
-            if (k == 0 || !sameForDuplicates(results_, results_.EntryAt(1, k + 1), results_.EntryAt(1, k), flags))
-                groupStarts_.push_back(k);
+    const std::uint32_t kind = duplicateKind();
+    const std::uint32_t flags = kind & (panels::kDuplicatesByName | panels::kDuplicatesBySizeToo);
+    int n = 0;
+    {
+        const panels::WriteGuard guard = panels::LockForWriting(results_);
+        if (results_.EntryCount == 0) return 0;
+        // The whole result set as one list: flatten over every entry, sort, keep the runs.
+        panels::Flatten(results_, results_.EntryCount);
+        panels::SortRange(results_, 0, 0, results_.EntryCount, results_.KindOfSort);
+        if ((kind & kDuplicateSameContent) == 0) {
+            n = panels::DuplicateRuns(results_, flags);
+            // Runs are maximal among sorted neighbours, so a group begins wherever the test fails.
+            for (int k = 0; k < n; ++k)
+                if (k == 0 || !sameForDuplicates(results_, results_.EntryAt(1, k + 1), results_.EntryAt(1, k), flags))
+                    groupStarts_.push_back(k);
+            results_.node(1).EntryCount = n;
+            return n;
+        }
     }
+    // Reading the files takes long: not while the window waits for the lock.
+    const auto groups = SameContentGroups(results_, (kind & kDuplicateSameName) != 0, &terminated_);
+    const panels::WriteGuard guard = panels::LockForWriting(results_);
+    n = WriteDuplicateGroups(results_, groups, groupStarts_);
     results_.node(1).EntryCount = n;
     return n;
 }
