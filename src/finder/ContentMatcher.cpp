@@ -124,13 +124,30 @@ bool ContentScanner::containsTerms(const std::string& path, const std::atomic<bo
     struct stat st {};
     if (os::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     begin();
-    while (!wanted_.empty()) {
+    // The size is only a hint for the end (the file may grow meanwhile): a short read that
+    // reaches it ends the file without one more read that would return nothing.
+    const std::uint64_t expected = static_cast<std::uint64_t>(st.st_size);
+    std::uint64_t total = 0;
+    bool atEnd = false;
+    while (!atEnd && !wanted_.empty()) {
         if (stop != nullptr && stop->load(std::memory_order_relaxed)) return false;
-        const ssize_t n = os::readFull(file.get(), buffer_.data() + carryRoom_, kContentBlockSize);
-        if (n < 0) return false;
-        if (n == 0) break;
-        if (scanWindow(static_cast<size_t>(n))) return true;
-        if (static_cast<size_t>(n) < kContentBlockSize) break;
+        unsigned char* block = buffer_.data() + carryRoom_;
+        size_t filled = 0;
+        while (filled < kContentBlockSize) {
+            const ssize_t n = os::read(file.get(), block + filled, kContentBlockSize - filled);
+            if (n < 0) return false;
+            if (n == 0) {
+                atEnd = true;
+                break;
+            }
+            filled += static_cast<size_t>(n);
+            total += static_cast<std::uint64_t>(n);
+            if (total >= expected && filled < kContentBlockSize) {
+                atEnd = true;
+                break;
+            }
+        }
+        if (filled > 0 && scanWindow(filled)) return true;
     }
     return passed_;
 }

@@ -171,29 +171,57 @@ bool MultiLiteralSearch::searchScalar(const unsigned char* data, size_t from, si
 
 #if VRX_FINDER_X86
 
-#define VRX_SIMD_BLOCK_LOOP(WIDTH, LOAD, SET1, CMPEQ, OR, AND, MOVEMASK)                          \
+// The SIMD block loop, written once for both register widths. The broadcast bytes of the
+// wanted literals are kept in locals and rebuilt when one is found; a literal without case
+// forms compares each anchor once.
+#define VRX_SIMD_BLOCK_LOOP(VEC, WIDTH, LOAD, SET1, CMPEQ, OR, AND, MOVEMASK)                     \
+    struct Lane {                                                                                 \
+        VEC x1, y1, x2, y2;                                                                       \
+        const Literal* literal;                                                                   \
+        bool folded;                                                                              \
+    };                                                                                            \
+    Lane lanes[kSimdLimit];                                                                       \
+    size_t laneCount = 0;                                                                         \
+    bool stale = true;                                                                            \
     size_t s = 0;                                                                                 \
-    while (!wanted.empty() && s + (WIDTH) + maxLength_ <= size) {                                 \
-        for (size_t k = 0; k < wanted.size(); ++k) {                                              \
-            const Literal& l = literals_[wanted[k]];                                              \
-            const auto v1 = LOAD(data + s + l.anchor1);                                           \
-            const auto v2 = LOAD(data + s + l.anchor2);                                           \
-            const auto m1 = OR(CMPEQ(v1, SET1(static_cast<char>(l.x1))), CMPEQ(v1, SET1(static_cast<char>(l.y1)))); \
-            const auto m2 = OR(CMPEQ(v2, SET1(static_cast<char>(l.x2))), CMPEQ(v2, SET1(static_cast<char>(l.y2)))); \
+    while (s + (WIDTH) + maxLength_ <= size) {                                                    \
+        if (stale) {                                                                              \
+            laneCount = wanted.size();                                                            \
+            for (size_t k = 0; k < laneCount; ++k) {                                              \
+                const Literal& l = literals_[wanted[k]];                                          \
+                lanes[k] = {SET1(static_cast<char>(l.x1)), SET1(static_cast<char>(l.y1)),         \
+                            SET1(static_cast<char>(l.x2)), SET1(static_cast<char>(l.y2)), &l,     \
+                            l.x1 != l.y1 || l.x2 != l.y2};                                        \
+            }                                                                                     \
+            stale = false;                                                                        \
+            if (laneCount == 0) return false;                                                     \
+        }                                                                                         \
+        for (size_t k = 0; k < laneCount && !stale; ++k) {                                        \
+            const Lane& lane = lanes[k];                                                          \
+            const Literal& l = *lane.literal;                                                     \
+            const VEC v1 = LOAD(data + s + l.anchor1);                                            \
+            const VEC v2 = LOAD(data + s + l.anchor2);                                            \
+            VEC m1 = CMPEQ(v1, lane.x1);                                                          \
+            VEC m2 = CMPEQ(v2, lane.x2);                                                          \
+            if (lane.folded) {                                                                    \
+                m1 = OR(m1, CMPEQ(v1, lane.y1));                                                  \
+                m2 = OR(m2, CMPEQ(v2, lane.y2));                                                  \
+            }                                                                                     \
             std::uint32_t mask = static_cast<std::uint32_t>(MOVEMASK(AND(m1, m2)));               \
             while (mask != 0) {                                                                   \
                 const size_t at = s + static_cast<size_t>(__builtin_ctz(mask));                   \
                 if (matchesAt(l, data + at)) {                                                    \
                     const std::uint32_t index = wanted[k];                                        \
                     wanted.erase(wanted.begin() + static_cast<std::ptrdiff_t>(k));                \
-                    --k;                                                                          \
                     if (sink.found(index)) return true;                                           \
+                    stale = true;                                                                 \
                     break;                                                                        \
                 }                                                                                 \
                 mask &= mask - 1;                                                                 \
             }                                                                                     \
         }                                                                                         \
-        s += (WIDTH);                                                                             \
+        /* A literal found: the others look at this block again with fresh lanes. */            \
+        if (!stale) s += (WIDTH);                                                                 \
     }                                                                                             \
     return searchScalar(data, s, size, wanted, sink);
 
@@ -203,14 +231,14 @@ bool MultiLiteralSearch::searchScalar(const unsigned char* data, size_t from, si
 __attribute__((target("avx2"))) bool MultiLiteralSearch::searchSimdAvx2(
     const unsigned char* data, size_t size, std::vector<std::uint32_t>& wanted, FoundSink& sink) const
 {
-    VRX_SIMD_BLOCK_LOOP(32, VRX_LOAD_AVX, _mm256_set1_epi8, _mm256_cmpeq_epi8, _mm256_or_si256,
+    VRX_SIMD_BLOCK_LOOP(__m256i, 32, VRX_LOAD_AVX, _mm256_set1_epi8, _mm256_cmpeq_epi8, _mm256_or_si256,
                         _mm256_and_si256, _mm256_movemask_epi8)
 }
 
 bool MultiLiteralSearch::searchSimdSse2(
     const unsigned char* data, size_t size, std::vector<std::uint32_t>& wanted, FoundSink& sink) const
 {
-    VRX_SIMD_BLOCK_LOOP(16, VRX_LOAD_SSE, _mm_set1_epi8, _mm_cmpeq_epi8, _mm_or_si128, _mm_and_si128,
+    VRX_SIMD_BLOCK_LOOP(__m128i, 16, VRX_LOAD_SSE, _mm_set1_epi8, _mm_cmpeq_epi8, _mm_or_si128, _mm_and_si128,
                         _mm_movemask_epi8)
 }
 
