@@ -1,10 +1,349 @@
+// vrx copy / move / delete: the file-operation worker with the terminal as its Host.
+
 #include "cli/CliSupport.h"
 #include "cli/Commands.h"
+#include "core/Translator.h"
+#include "fileops/ChosenPathList.h"
+#include "fileops/Operations.h"
+#include "fileops/QuestionTexts.h"
+#include "fileops/StartFileOperation.h"
+#include "platform/SystemCalls.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace vrx::cli {
 
-int copyCommand(int, char**) { return usageError("copy", "not available in this build yet"); }
-int moveCommand(int, char**) { return usageError("move", "not available in this build yet"); }
-int deleteCommand(int, char**) { return usageError("delete", "not available in this build yet"); }
+namespace {
+
+using namespace vrx::fileops;
+
+enum class Policy { Ask, Skip, Overwrite, Rename, Older };
+
+struct Options {
+    Policy policy = Policy::Skip;
+    bool json = false;
+    bool trash = false;
+    std::vector<std::string> paths;
+};
+
+std::optional<Policy> parsePolicy(std::string_view text)
+{
+    if (text == "ask") return Policy::Ask;
+    if (text == "skip") return Policy::Skip;
+    if (text == "overwrite") return Policy::Overwrite;
+    if (text == "rename") return Policy::Rename;
+    if (text == "older") return Policy::Older;
+    return std::nullopt;
+}
+
+void printHelp(OperationKind kind)
+{
+    if (kind == OperationKind::Delete) {
+        std::cout << "Usage: vrx delete [OPTIONS] PATH...\n\n"
+                     "Deletes files and folders (folders with everything in them), or moves them to the trash.\n"
+                     "Links are deleted, never what they point to.\n\n"
+                     "Options:\n"
+                     "  --trash              move to the desktop's trash instead of deleting\n"
+                     "  --overwrite POLICY   read-only files and non-empty folders: ask (the default on a\n"
+                     "                       terminal), skip (keep them; the default otherwise), overwrite\n"
+                     "                       (delete them without asking)\n";
+    } else {
+        const char* verb = kind == OperationKind::Copy ? "copy" : "move";
+        std::cout << "Usage: vrx " << verb << " [OPTIONS] SOURCE... TARGET\n\n"
+                  << (kind == OperationKind::Copy ? "Copies" : "Moves")
+                  << " files and folders into the folder TARGET, or one source to the name TARGET\n"
+                     "(a name mask such as '*.bak' renames each). Times, permissions and links are kept.\n\n"
+                     "Options:\n"
+                     "  --overwrite POLICY   existing targets: ask (the default on a terminal), skip (the\n"
+                     "                       default otherwise), overwrite, rename (name[1].ext, ...),\n"
+                     "                       older (overwrite only targets older than their source)\n";
+    }
+    std::cout << "  --json               one JSON object per entry\n"
+                 "  --help               this text\n\n"
+                 "Exit status: 0 when no entry failed, 1 when some failed or the run was stopped,\n"
+                 "2 for bad usage or bad input.\n";
+}
+
+std::string withoutAmpersand(std::string text)
+{
+    std::erase(text, '&');
+    return text;
+}
+
+std::string lineBreaks(std::string text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        out += text[i];
+    }
+    return out;
+}
+
+// The key of a button: the letter after "&" in its caption.
+char accelerator(const std::string& caption)
+{
+    const auto amp = caption.find('&');
+    if (amp == std::string::npos || amp + 1 >= caption.size()) return caption.empty() ? '?' : caption[0];
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(caption[amp + 1])));
+}
+
+const char* outcomeWord(EntryOutcome outcome, OperationKind kind, bool trash)
+{
+    switch (outcome) {
+    case EntryOutcome::Done:
+        switch (kind) {
+        case OperationKind::Copy: return "copied";
+        case OperationKind::Move: return "moved";
+        default: return trash ? "trashed" : "deleted";
+        }
+    case EntryOutcome::Skipped: return "skipped";
+    case EntryOutcome::Failed: return "failed";
+    case EntryOutcome::Cancelled: return "stopped";
+    }
+    return "?";
+}
+
+class TerminalHost : public OperationHost {
+public:
+    TerminalHost(ChosenPathList& chosen, const std::string& command, const Options& options, OperationKind kind,
+                 bool interactive)
+        : chosen_(chosen), command_(command), options_(options), kind_(kind), interactive_(interactive),
+          bar_(!options.json)
+    {
+    }
+
+    bool nextChosenFile(TChosenFile& out) override { return chosen_.next(out); }
+
+    void reportFileResult(const TChosenFile&, const EntryReport& report) override
+    {
+        chosen_.report(report.result);
+        const std::lock_guard lock(terminal_);
+        bar_.clear();
+        ++entries_;
+        if (report.outcome == EntryOutcome::Failed || report.outcome == EntryOutcome::Cancelled) ++failed_;
+        if (report.outcome == EntryOutcome::Skipped) ++skipped_;
+        if (report.outcome == EntryOutcome::Done) ++done_;
+        const char* word = outcomeWord(report.outcome, kind_, options_.trash);
+        if (options_.json) {
+            std::cout << "{\"source\":" << jsonString(report.source);
+            if (!report.target.empty()) std::cout << ",\"target\":" << jsonString(report.target);
+            std::cout << ",\"status\":" << jsonString(word) << ",\"files_done\":" << report.filesDone
+                      << ",\"files_skipped\":" << report.filesSkipped << ",\"files_failed\":" << report.filesFailed;
+            if (report.error != 0) std::cout << ",\"error\":" << jsonString(std::strerror(report.error));
+            std::cout << "}\n";
+        } else {
+            std::string line = std::string(word) + std::string(9 - std::min<std::size_t>(8, std::strlen(word)), ' ') +
+                               report.source;
+            if (!report.target.empty() && report.outcome == EntryOutcome::Done) line += " -> " + report.target;
+            if (report.filesSkipped > 0 && report.outcome != EntryOutcome::Skipped)
+                line += " (" + std::to_string(report.filesSkipped) + " skipped)";
+            if (report.error != 0) line += ": " + std::string(std::strerror(report.error));
+            std::cout << line << "\n";
+        }
+        std::cout.flush();
+    }
+
+    Answer ask(const Question& question) override
+    {
+        if (!interactive_) {
+            // Without a terminal nothing can be asked: failing steps are skipped, folders not made.
+            switch (question.type) {
+            case QuestionType::StepError: return kSkip;
+            case QuestionType::CreateFolder: return Answer::No;
+            default: return options_.policy == Policy::Skip ? Answer::No : Answer::Yes;
+            }
+        }
+        const std::lock_guard lock(terminal_);
+        bar_.clear();
+        const TClassTranslator& texts = Translator();
+        const std::vector<Answer> answers = offeredAnswers(question.type);
+        std::string choices;
+        for (const Answer answer : answers) {
+            const std::string caption = answerCaption(answer, question.type, texts);
+            choices += std::string("  [") + accelerator(caption) + "] " + withoutAmpersand(caption);
+        }
+        const std::string caption = questionCaption(question, texts);
+        for (;;) {
+            std::cerr << "\n";
+            if (!caption.empty()) std::cerr << withoutAmpersand(caption) << "\n";
+            std::cerr << lineBreaks(questionMessage(question, texts)) << "\n" << choices << "\n> " << std::flush;
+            std::string line;
+            if (!std::getline(std::cin, line)) return Answer::Cancel;
+            const char key = line.empty() ? '\0' : static_cast<char>(std::tolower(static_cast<unsigned char>(line[0])));
+            for (const Answer answer : answers)
+                if (line.size() == 1 && accelerator(answerCaption(answer, question.type, texts)) == key) return answer;
+        }
+    }
+
+    void notify(const Notice& notice) override
+    {
+        const std::lock_guard lock(terminal_);
+        bar_.clear();
+        std::string text = lineBreaks(noticeMessage(notice, Translator()));
+        if (!notice.caption.empty()) text = notice.caption + ": " + text;
+        if (notice.textId == text::kFolderNotDeleted && !notice.systemText.empty()) text += " (" + notice.systemText + ")";
+        std::cerr << "vrx " << command_ << ": " << text << "\n";
+    }
+
+    void runWorker(TOperations& worker) override
+    {
+        worker.start();
+        while (!worker.progress().snapshot().finished) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            const ProgressSnapshot progress = worker.progress().snapshot();
+            const std::unique_lock lock(terminal_, std::try_to_lock);
+            if (!lock.owns_lock() || progress.finished) continue;
+            bar_.update(progress.overallPercent, 100, progress.sourcePath);
+        }
+        worker.wait();
+        const std::lock_guard lock(terminal_);
+        bar_.clear();
+    }
+
+    int entries() const { return entries_; }
+    int done() const { return done_; }
+    int skipped() const { return skipped_; }
+    int failed() const { return failed_; }
+
+private:
+    ChosenPathList& chosen_;
+    std::string command_;
+    const Options& options_;
+    OperationKind kind_;
+    bool interactive_;
+    ProgressBar bar_;
+    std::mutex terminal_;
+    int entries_ = 0;
+    int done_ = 0;
+    int skipped_ = 0;
+    int failed_ = 0;
+};
+
+std::string absolutePath(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    std::string out = fs::absolute(fs::path(path)).lexically_normal().string();
+    while (out.size() > 1 && out.back() == '/') out.pop_back();
+    return out;
+}
+
+int runFileOperation(OperationKind kind, const char* command, int argc, char** argv)
+{
+    Options options;
+    const bool interactive = isatty(STDIN_FILENO) != 0;
+    options.policy = interactive ? Policy::Ask : Policy::Skip;
+    bool policyGiven = false;
+    bool onlyPaths = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (onlyPaths || arg.empty() || arg[0] != '-' || arg == "-") {
+            options.paths.emplace_back(arg);
+        } else if (arg == "--") {
+            onlyPaths = true;
+        } else if (arg == "--help" || arg == "-h") {
+            printHelp(kind);
+            return kExitOk;
+        } else if (arg == "--json") {
+            options.json = true;
+        } else if (arg == "--trash" && kind == OperationKind::Delete) {
+            options.trash = true;
+        } else if (arg == "--overwrite" || arg.starts_with("--overwrite=")) {
+            std::string_view value;
+            if (arg == "--overwrite") {
+                if (i + 1 >= argc) return usageError(command, "--overwrite needs a value");
+                value = argv[++i];
+            } else {
+                value = arg.substr(std::strlen("--overwrite="));
+            }
+            const auto policy = parsePolicy(value);
+            if (!policy) return usageError(command, "--overwrite takes ask, skip, overwrite, rename or older");
+            options.policy = *policy;
+            policyGiven = true;
+        } else {
+            return usageError(command, "unknown option '" + std::string(arg) + "' (see --help)");
+        }
+    }
+    if (kind == OperationKind::Delete && (options.policy == Policy::Rename || options.policy == Policy::Older))
+        return usageError(command, "delete takes --overwrite ask, skip or overwrite");
+    if (options.policy == Policy::Ask && policyGiven && !interactive)
+        return usageError(command, "--overwrite ask needs a terminal to read the answers from");
+
+    std::string targetText;
+    if (kind != OperationKind::Delete) {
+        if (options.paths.size() < 2) return usageError(command, "needs at least one source and a target");
+        // A trailing "/" says "a folder", so keep it on the target.
+        const std::string typed = options.paths.back();
+        options.paths.pop_back();
+        targetText = absolutePath(typed);
+        if (typed.size() > 1 && typed.back() == '/') targetText += '/';
+    } else if (options.paths.empty()) {
+        return usageError(command, "needs at least one path");
+    }
+    std::vector<std::string> sources;
+    for (const std::string& path : options.paths) {
+        const std::string name = std::filesystem::path(path).filename().string();
+        if (name == "." || name == "..") return usageError(command, "refusing to work on '" + path + "'");
+        const std::string absolute = absolutePath(path);
+        if (absolute == "/") return usageError(command, "refusing to work on '/'");
+        struct stat st {};
+        if (os::lstat(absolute.c_str(), &st) != 0)
+            return usageError(command, "cannot use '" + path + "': " + std::strerror(errno));
+        sources.push_back(absolute);
+    }
+
+    Translator().LoadDefaultTexts();
+    ChosenPathList chosen(sources);
+    TerminalHost host(chosen, command, options, kind, interactive);
+
+    FileOperationRequest request;
+    request.kind = kind;
+    request.targetText = targetText;
+    request.sourceFolder = chosen.commonFolder();
+    // Dot files are nothing special on a command line; the rest follows the policy.
+    request.options = kOptionAskReadOnly;
+    request.extraAnswerFlags = kAnswerHiddenYesAll;
+    if (options.trash) request.options |= kOptionDeleteToTrash;
+    switch (options.policy) {
+    case Policy::Ask: request.overwriteMode = OverwriteMode::Ask; break;
+    case Policy::Skip:
+        request.overwriteMode = OverwriteMode::Skip;
+        request.extraAnswerFlags |= kAnswerReadOnlyNoAll | kAnswerKeepFoldersAll;
+        break;
+    case Policy::Overwrite:
+        request.overwriteMode = OverwriteMode::Overwrite;
+        request.extraAnswerFlags |= kAnswerReadOnlyYesAll | kAnswerDeleteFoldersAll;
+        break;
+    case Policy::Rename: request.overwriteMode = OverwriteMode::Autorename; break;
+    case Policy::Older:
+        request.overwriteMode = OverwriteMode::Overwrite;
+        request.extraAnswerFlags |= kAnswerOnlyOlder | kAnswerReadOnlyYesAll;
+        break;
+    }
+
+    // Bad targets are bad input: StartFileOperation tells why and starts nothing.
+    const FileOperationRun run = StartFileOperation(request, chosen, host);
+    if (!run.started) return kExitUsage;
+    if (!options.json)
+        std::cout << host.entries() << (host.entries() == 1 ? " entry: " : " entries: ") << host.done() << " done, "
+                  << host.skipped() << " skipped, " << host.failed() << " failed\n";
+    return host.failed() > 0 ? kExitSomeFailed : kExitOk;
+}
+
+}  // namespace
+
+int copyCommand(int argc, char** argv) { return runFileOperation(OperationKind::Copy, "copy", argc, argv); }
+int moveCommand(int argc, char** argv) { return runFileOperation(OperationKind::Move, "move", argc, argv); }
+int deleteCommand(int argc, char** argv) { return runFileOperation(OperationKind::Delete, "delete", argc, argv); }
 
 }  // namespace vrx::cli

@@ -1,0 +1,29 @@
+#pragma once
+// Copies a file's bytes from one open descriptor to another in blocks of one fixed size,
+// in the kernel (copy_file_range) where the file systems allow it, else by read and write.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+
+namespace vrx::fileops {
+
+inline constexpr std::size_t kCopyBlockSize = 1650000;
+
+enum class BlockCopyStatus { Done, ReadFailed, WriteFailed, Stopped };
+
+struct BlockCopyResult {
+    BlockCopyStatus status = BlockCopyStatus::Done;
+    int error = 0;              // errno of a failed read or write
+    std::int64_t copied = 0;    // bytes that reached the target
+};
+
+// After every block: the block's byte count; returning false stops the copy.
+using BlockCallback = std::function<bool(std::int64_t)>;
+
+// Copies from the current positions until the end of the source. The buffer (at least one
+// block) serves the read/write path, which takes over when copy_file_range is not possible.
+BlockCopyResult copyBlocks(int in, int out, std::span<char> buffer, const BlockCallback& afterBlock);
+
+}  // namespace vrx::fileops
