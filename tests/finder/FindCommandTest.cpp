@@ -13,7 +13,7 @@
 
 namespace {
 
-struct Run {
+struct Outcome {
     int status = -1;
     std::string out;
 };
@@ -25,9 +25,9 @@ std::string quote(const std::string& s)
     return q + "'";
 }
 
-Run run(const std::string& command)
+Outcome run(const std::string& command)
 {
-    Run r;
+    Outcome r;
     FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
     char buffer[4096];
     size_t n = 0;
@@ -37,7 +37,7 @@ Run run(const std::string& command)
     return r;
 }
 
-Run vrxFind(const std::string& args) { return run(std::string(VRX_BINARY_DIR) + "/bin/vrx find " + args); }
+Outcome vrxFind(const std::string& args) { return run(std::string(VRX_BINARY_DIR) + "/bin/vrx find " + args); }
 
 std::vector<std::string> lines(const std::string& text)
 {
@@ -75,8 +75,8 @@ TEST(FindCommand, ListsWhatGrepListsPlusTheUtf16Files)
     dir.write("wide/w.txt", utf16("calls sigaction_helper here"));
     dir.write("empty.txt", "");
     const std::string term = "sigaction_helper";
-    const Run grep = run("grep -rlF " + quote(term) + " " + quote(dir.path()));
-    const Run vrx = vrxFind("--text " + quote(term) + " --case --hidden " + quote(dir.path()));
+    const Outcome grep = run("grep -rlF " + quote(term) + " " + quote(dir.path()));
+    const Outcome vrx = vrxFind("--text " + quote(term) + " --case --hidden " + quote(dir.path()));
     ASSERT_EQ(vrx.status, 0);
     std::set<std::string> expected = lineSet(grep.out);
     EXPECT_EQ(expected.size(), 4u);
@@ -84,7 +84,7 @@ TEST(FindCommand, ListsWhatGrepListsPlusTheUtf16Files)
     EXPECT_EQ(lineSet(vrx.out), expected);
 
     // Without --case the other spelling is found too; without --hidden the hidden folder is not entered.
-    const Run noCase = vrxFind("--text " + quote(term) + " " + quote(dir.path()));
+    const Outcome noCase = vrxFind("--text " + quote(term) + " " + quote(dir.path()));
     std::set<std::string> visible = expected;
     visible.erase(dir / ".hidden/h.txt");
     visible.insert(dir / "docs/readme");
