@@ -40,8 +40,9 @@ BlockCopyResult copyBlocks(int in, int out, std::span<char> buffer, const BlockC
             continue;
         }
         if (n == 0) {
-            // The end, or a file system that reports nothing to copy (proc files):
-            // read() tells which.
+            // The end; or, before any byte, a file system that reports nothing to copy
+            // (proc files), where read() tells.
+            if (result.copied > 0) return result;
             kernel = false;
             break;
         }
