@@ -30,7 +30,7 @@ BlockCopyResult copyBlocks(int in, int out, std::span<char> buffer, const BlockC
     const std::size_t block = std::min(buffer.size(), kCopyBlockSize);
     bool kernel = true;
     while (kernel) {
-        const ssize_t n = os::copyFileRange(in, nullptr, out, nullptr, block);
+        const ssize_t n = os::copyFileRange(in, nullptr, out, nullptr, kKernelCopyChunk);
         if (n > 0) {
             result.copied += n;
             if (!afterBlock(n)) {

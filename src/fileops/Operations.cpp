@@ -99,8 +99,6 @@ void TOperations::wait()
 void TOperations::run()
 {
     const OperationKind kind = settings_.kind;
-    // One block for the whole run: no allocation per file.
-    if (kind == OperationKind::Copy || kind == OperationKind::Move) buffer_.assign(kCopyBlockSize, 0);
     TChosenFile entry;
     std::size_t index = 0;
     while (!stopped() && host_.nextChosenFile(entry)) {

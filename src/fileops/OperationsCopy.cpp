@@ -237,6 +237,9 @@ TOperations::Result TOperations::copyOneFile(const Source& source, std::string t
         }
     }
 
+    // One block for the whole run, made at the first copy: no allocation per file, and none
+    // for a move that only renames.
+    if (buffer_.empty()) buffer_.resize(kCopyBlockSize);
     std::int64_t fileBytes = 0;
     int lastPercent = -1;
     const BlockCopyResult copied = copyBlocks(in.get(), pending.fd(), buffer_, [&](std::int64_t n) {
