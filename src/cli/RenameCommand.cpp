@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -58,8 +59,11 @@ void printHelp()
         "--dry-run to see them. Renames that depend on each other (a->b while b->c, or a<->b)\n"
         "are carried out in an order that works. Each run keeps a journal for --undo.\n"
         "\n"
-        "Output: one line per file: status, tab, old path, \" -> \", new name. Exit status: 0 when\n"
-        "no file failed, 1 when some failed (or, with --dry-run, had a conflict), 2 for bad usage.\n";
+        "Output: one line per file: status, tab, old path, \" -> \", new name (then a tab and the\n"
+        "conflict or the error, if any). The status is successful, unchanged or failed; with\n"
+        "--dry-run planned, unchanged or conflict; with --undo successful, failed or not found.\n"
+        "Exit status: 0 when no file failed, 1 when some failed (or, with --dry-run, had a\n"
+        "conflict), 2 for bad usage or bad input (a path that does not exist: nothing moves).\n";
 }
 
 bool parseInt32(std::string_view text, std::int32_t& out)
@@ -271,11 +275,14 @@ int renameCommand(int argc, char** argv)
     settings.SearchEnabled = !settings.SearchText.empty();
 
     // Every path must be there before anything moves.
+    std::error_code noFolder;
+    const std::string currentFolder = std::filesystem::current_path(noFolder).string();
     TRenameList list;
     list.reserve(paths.size());
     for (const std::string& path : paths) {
         TRenameEntry entry;
-        if (!MakeRenameEntry(path, entry)) return usageError(kCommand, "cannot use '" + path + "': " + std::strerror(errno));
+        if (!MakeRenameEntry(path, entry, currentFolder))
+            return usageError(kCommand, "cannot use '" + path + "': " + std::strerror(errno));
         entry.sourceIndex = static_cast<std::int32_t>(list.size() + 1);
         list.push_back(std::move(entry));
     }

@@ -118,6 +118,15 @@ bool IsFileTimeWithin(os::FileTime fileTime, int unit, int amount, os::FileTime 
     c.day += addDays;
     std::int64_t month = c.month;
     std::int64_t year = c.year;
+    // Any 48 months of this calendar hold 1461 days: skip them whole, so a huge amount costs
+    // no more than a small one.
+    constexpr std::int64_t kDaysPer48Months = 4 * 365 + 1;
+    if (c.day > kDaysPer48Months + 31) {
+        const std::int64_t cycles = (c.day - 32) / kDaysPer48Months;
+        c.day -= cycles * kDaysPer48Months;
+        year += 4 * cycles;
+        addMonths += 48 * cycles;
+    }
     while (c.day > monthLength(month, year)) {
         c.day -= monthLength(month, year);
         if (++month > 12) {

@@ -13,6 +13,8 @@ namespace vrx {
 
 namespace {
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view trim(std::string_view s)
@@ -50,7 +52,7 @@ void checkName(std::string_view name, bool isSection)
 IniFile IniFile::parse(std::string_view text)
 {
     IniFile ini;
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    if (text.substr(0, 3) == kByteOrderMark) text.remove_prefix(3);
     ini.sections_.push_back(Section{"", false, {}});
     size_t start = 0;
     while (start < text.size()) {
@@ -58,7 +60,7 @@ IniFile IniFile::parse(std::string_view text)
         if (end == std::string_view::npos) end = text.size();
         std::string_view raw = text.substr(start, end - start);
         start = end + 1;
-        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+        while (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
 
         const std::string_view line = trim(raw);
         if (!line.empty() && line.front() == '[') {
@@ -70,9 +72,11 @@ IniFile IniFile::parse(std::string_view text)
         Line entry;
         const auto equals = line.find('=');
         const bool comment = !line.empty() && (line.front() == ';' || line.front() == '#');
-        if (!comment && equals != std::string_view::npos && !trim(line.substr(0, equals)).empty()) {
+        const std::string_view key = equals == std::string_view::npos ? std::string_view() : trim(line.substr(0, equals));
+        // A key the writer could not write back (a stray CR in it) stays a plain line.
+        if (!comment && !key.empty() && !hasLineBreak(key)) {
             entry.isEntry = true;
-            entry.key = std::string(trim(line.substr(0, equals)));
+            entry.key = std::string(key);
             std::string_view value = trim(line.substr(equals + 1));
             if (quoted(value)) value = value.substr(1, value.size() - 2);
             entry.value = std::string(value);
@@ -96,6 +100,9 @@ std::string IniFile::text() const
                 out += line.value + "\n";
         }
     }
+    // Text that itself begins like a byte-order mark keeps it behind a real one, which the
+    // reader then drops again.
+    if (out.substr(0, 3) == kByteOrderMark) out.insert(0, kByteOrderMark);
     return out;
 }
 

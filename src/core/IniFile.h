@@ -3,7 +3,7 @@
 // names compare without regard to letter case. Everything the program does not know (other
 // sections, other keys, comments, blank lines) is kept in place and written back.
 //
-// Text rules: lines end at LF (a CR before it is dropped); a UTF-8 byte-order mark is skipped;
+// Text rules: lines end at LF (CRs before it are dropped); a UTF-8 byte-order mark is skipped;
 // names and values are trimmed of blanks; one pair of double quotes around a value is removed,
 // and the writer adds one where a value would otherwise lose blanks or quotes, so every value
 // without a line break reads back as written. A line break cannot live in a value: the writer

@@ -48,6 +48,8 @@ public:
     const std::atomic<bool>* Owner = nullptr;
     std::int64_t FileSize = 0;      // size of the file in hand, taken when it is opened
     std::int32_t ReplaceCount = 0;  // replacements (or occurrences) in the file in hand
+    // When set, the bytes of the file in hand read so far, for a progress display to poll.
+    std::atomic<std::int64_t>* Progress = nullptr;
 
     bool IsAborted() const { return Owner != nullptr && Owner->load(std::memory_order_relaxed); }
 

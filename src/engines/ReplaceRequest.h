@@ -36,7 +36,8 @@ struct TRequestOptions {
 };
 
 // Builds the request: case folding by the equal-length case mapping, then the optional OEM
-// conversion. Throws std::invalid_argument when the OEM code page is unknown.
+// conversion. Throws std::invalid_argument when the OEM code page is unknown or cannot hold
+// the texts.
 TReplaceRequest InitReplacerStructure(std::string_view find, std::string_view replace,
                                       const TRequestOptions& options);
 

@@ -42,6 +42,7 @@ bool TTextReplacer::feed(int sourceFd, TTextMatcher& matcher)
         // A file that shrank while being read is a failure, not a shorter result.
         if (os::readFull(sourceFd, matcher.pieceBuffer(), want) != static_cast<ssize_t>(want)) return false;
         remaining -= static_cast<std::int64_t>(want);
+        if (Progress != nullptr) Progress->store(FileSize - remaining, std::memory_order_relaxed);
         if (!matcher.process(want, remaining == 0)) return false;
     }
     return true;
@@ -103,6 +104,7 @@ bool TTextReplacer::copyRest(int sourceFd, int tempFd)
             const ssize_t n = os::copyFileRange(sourceFd, nullptr, tempFd, nullptr, want);
             if (n > 0) {
                 remaining -= n;
+                if (Progress != nullptr) Progress->store(FileSize - remaining, std::memory_order_relaxed);
                 continue;
             }
             if (n == 0) return false;   // the file shrank
@@ -115,6 +117,7 @@ bool TTextReplacer::copyRest(int sourceFd, int tempFd)
         if (os::readFull(sourceFd, buffer.data(), want) != static_cast<ssize_t>(want)) return false;
         if (!os::writeAll(tempFd, buffer.data(), want)) return false;
         remaining -= static_cast<std::int64_t>(want);
+        if (Progress != nullptr) Progress->store(FileSize - remaining, std::memory_order_relaxed);
     }
     return true;
 }

@@ -1,8 +1,11 @@
-// vornix: the desktop program.
+// vornix: the desktop program. "vornix [FOLDER]" opens the active panel on FOLDER.
 
 #include "gui/shell/MainForm.h"
+#include "gui/shell/ProgramContext.h"
+#include "platform/ProgramFolders.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTimer>
 
 #include <cstdlib>
@@ -11,9 +14,16 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName("vornix");
-    vrx::gui::TMainForm window;
+    std::string startFolder;
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() > 1) startFolder = QDir(arguments.at(1)).absolutePath().toStdString();
+    auto context = vrx::gui::ProgramContext::start(vrx::os::programFolder(), startFolder);
+    vrx::gui::TMainForm window(*context);
     window.show();
-    // For smoke tests: VRX_QUIT_AFTER_MS ends the program after the first paint.
-    if (const char* ms = std::getenv("VRX_QUIT_AFTER_MS")) QTimer::singleShot(std::atoi(ms), &app, &QApplication::quit);
+    // For documentation: VRX_SCREENSHOT=FILE.png saves the window once it has painted.
+    if (const char* shot = std::getenv("VRX_SCREENSHOT"))
+        QTimer::singleShot(400, &window, [&window, path = QString::fromLocal8Bit(shot)] { window.grab().save(path); });
+    // For smoke tests: VRX_QUIT_AFTER_MS closes the window after the first paint.
+    if (const char* ms = std::getenv("VRX_QUIT_AFTER_MS")) QTimer::singleShot(std::atoi(ms), &window, &QWidget::close);
     return app.exec();
 }

@@ -30,24 +30,167 @@ int compareFileKeys(const TstateOfBrowser& state, const TFileEntry& p, const TFi
     return 0;
 }
 
+// Letter-folded copies of the names of a range, so that most comparisons are one memcmp. A
+// copy is used only where it is plain ASCII (folding anything else is the case mapping's
+// job); other names take the full comparison.
+class FoldedNames {
+public:
+    static constexpr std::uint32_t kFullName = 8;
+    static constexpr std::uint64_t kNoPrefix = ~std::uint64_t{0};
+
+    FoldedNames(const TstateOfBrowser& state, const TFileEntry* entries, int count) : info_(static_cast<std::size_t>(count))
+    {
+        std::size_t total = 0;
+        for (int k = 0; k < count; ++k) total += static_cast<std::size_t>(entries[k].NameLength);
+        text_.resize(total);
+        std::size_t at = 0;
+        for (int k = 0; k < count; ++k) {
+            const TFileEntry& e = entries[k];
+            const std::string_view name = state.NameOf(e);
+            Info& info = info_[static_cast<std::size_t>(k)];
+            info.offset = static_cast<std::uint32_t>(at);
+            info.length = static_cast<std::uint32_t>(name.size());
+            info.namePart = static_cast<std::uint32_t>(NamePart(state, e).size());
+            info.extStart = e.ExtOffset - e.NameOffset;
+            info.firstOther = info.length;
+            info.lastOther = 0;
+            info.hasOther = false;
+            for (std::size_t i = 0; i < name.size(); ++i) {
+                auto c = static_cast<unsigned char>(name[i]);
+                if (c >= 0x80) {
+                    if (!info.hasOther) info.firstOther = static_cast<std::uint32_t>(i);
+                    info.lastOther = static_cast<std::uint32_t>(i);
+                    info.hasOther = true;
+                } else if (c >= 'A' && c <= 'Z') {
+                    c = static_cast<unsigned char>(c + 32);
+                }
+                text_[at + i] = static_cast<char>(c);
+            }
+            at += name.size();
+        }
+    }
+
+    // The folded text of entry `number` (1-based) for a key; false when it is not plain ASCII.
+    bool slice(std::uint32_t number, std::uint32_t key, std::string_view& out) const
+    {
+        const Info& info = info_[number - 1];
+        const char* base = text_.data() + info.offset;
+        switch (key) {
+        case kKeyName:
+            if (info.firstOther < info.namePart) return false;
+            out = std::string_view(base, info.namePart);
+            return true;
+        case kKeyExtension:
+            if (info.hasOther && info.lastOther >= info.extStart) return false;
+            out = std::string_view(base + info.extStart, info.length - info.extStart);
+            return true;
+        default:
+            if (info.hasOther) return false;
+            out = std::string_view(base, info.length);
+            return true;
+        }
+    }
+
+    // The first sixteen folded bytes as two integers (names hold no NUL, so 0 pads a short
+    // one below every longer name); kNoPrefix when the text is not plain ASCII.
+    void prefix(std::uint32_t number, std::uint32_t key, std::uint64_t& high, std::uint64_t& low) const
+    {
+        std::string_view folded;
+        if (!slice(number, key, folded)) {
+            high = low = kNoPrefix;
+            return;
+        }
+        high = low = 0;
+        for (std::size_t i = 0; i < 8; ++i) high = (high << 8) | (i < folded.size() ? static_cast<unsigned char>(folded[i]) : 0u);
+        for (std::size_t i = 8; i < 16; ++i) low = (low << 8) | (i < folded.size() ? static_cast<unsigned char>(folded[i]) : 0u);
+    }
+
+private:
+    struct Info {
+        std::uint32_t offset, length, namePart, extStart, firstOther, lastOther;
+        bool hasOther;
+    };
+    std::vector<Info> info_;
+    std::string text_;
+};
+
+// One entry as the fast sort sees it: its group (folders before files; everything in one
+// group for plain name order), its first key as an integer, its 1-based stored number.
+struct SortItem {
+    std::uint64_t key;
+    std::uint64_t key2;   // the next eight bytes of a text prefix
+    std::uint32_t group;
+    std::uint32_t number;
+};
+
 // A strict total order equal to the outcome of binary insertion: the tie rules of the
 // insertion become explicit tie-breaks on the stored position.
 struct InsertionOrder {
     const TstateOfBrowser& state;
     const TFileEntry* entries;
+    const FoldedNames& folded;
     std::uint32_t kind;
+    bool textPrefixes;   // the files' first key is a text prefix (else a size or time value)
 
-    bool operator()(std::uint32_t a, std::uint32_t b) const
+    int compareText(std::uint32_t a, std::uint32_t b, std::uint32_t key) const
+    {
+        std::string_view x, y;
+        if (folded.slice(a, key, x) && folded.slice(b, key, y)) {
+            const int c = x.compare(y);
+            return c < 0 ? -1 : (c > 0 ? 1 : 0);
+        }
+        const TFileEntry& p = entries[a - 1];
+        const TFileEntry& s = entries[b - 1];
+        if (key == FoldedNames::kFullName) return CompareNames(state.NameOf(p), state.NameOf(s));
+        return compareKey(state, p, s, key);
+    }
+
+    int compareFiles(std::uint32_t a, std::uint32_t b) const
     {
         const TFileEntry& p = entries[a - 1];
         const TFileEntry& s = entries[b - 1];
-        if ((kind & kSortPlainName) != 0 || (p.IsFolder() && s.IsFolder())) {
-            const int c = CompareNames(state.NameOf(p), state.NameOf(s));
+        for (int slot = 0; slot < 4; ++slot) {
+            const std::uint32_t key = (kind >> (3 * slot)) & 7u;
+            const int c = key == kKeyName || key == kKeyExtension ? compareText(a, b, key) : compareKey(state, p, s, key);
+            if (c != 0) return c;
+        }
+        return 0;
+    }
+
+    // Whether two text prefixes decide, and which comes first.
+    static bool prefixesDiffer(const SortItem& x, const SortItem& y, bool& less)
+    {
+        if (x.key == FoldedNames::kNoPrefix || y.key == FoldedNames::kNoPrefix) return false;
+        if (x.key != y.key) {
+            less = x.key < y.key;
+            return true;
+        }
+        if (x.key2 != y.key2) {
+            less = x.key2 < y.key2;
+            return true;
+        }
+        return false;
+    }
+
+    bool operator()(const SortItem& x, const SortItem& y) const
+    {
+        if (x.group != y.group) return x.group < y.group;
+        const std::uint32_t a = x.number;
+        const std::uint32_t b = y.number;
+        bool less = false;
+        if (x.group == 0) {
+            if (prefixesDiffer(x, y, less)) return less;
+            const int c = compareText(a, b, FoldedNames::kFullName);
             return c != 0 ? c < 0 : a < b;
         }
-        if (p.IsFolder() != s.IsFolder()) return p.IsFolder();
-        const int c = compareFileKeys(state, p, s, kind);
-        if ((kind & kSortReverse) != 0) return c != 0 ? c > 0 : a < b;
+        const bool reverse = (kind & kSortReverse) != 0;
+        if (textPrefixes) {
+            if (prefixesDiffer(x, y, less)) return reverse ? !less : less;
+        } else if (x.key != y.key) {
+            return reverse ? x.key > y.key : x.key < y.key;
+        }
+        const int c = compareFiles(a, b);
+        if (reverse) return c != 0 ? c > 0 : a < b;
         return c != 0 ? c < 0 : a > b;
     }
 };
@@ -97,9 +240,32 @@ void SortRange(TstateOfBrowser& state, int first, int from, int to, std::uint32_
         SortRangeByInsertion(state, first, from, to, kind);
         return;
     }
+    const TFileEntry* entries = state.Entries->data() + first;
+    const bool plain = (kind & kSortPlainName) != 0;
+    const FoldedNames folded(state, entries, to);
+    const std::uint32_t firstKey = kind & 7u;
+    const bool textKey = firstKey == kKeyName || firstKey == kKeyExtension;
+    std::vector<SortItem> items(static_cast<std::size_t>(to));
+    for (int k = 0; k < to; ++k) {
+        const TFileEntry& e = entries[k];
+        const auto number = static_cast<std::uint32_t>(k + 1);
+        SortItem& item = items[static_cast<std::size_t>(k)];
+        item.number = number;
+        if (plain || e.IsFolder()) {
+            item.group = 0;
+            folded.prefix(number, FoldedNames::kFullName, item.key, item.key2);
+        } else {
+            item.group = 1;
+            item.key2 = 0;
+            if (textKey)
+                folded.prefix(number, firstKey, item.key, item.key2);
+            else
+                item.key = firstKey == kKeySize ? e.Size : (firstKey == kKeyTime ? e.WriteTime : 0);
+        }
+    }
+    std::sort(items.begin(), items.end(), InsertionOrder{state, entries, folded, kind, textKey});
     std::uint32_t* order = state.Order->data() + first;
-    for (int k = 0; k < to; ++k) order[k] = static_cast<std::uint32_t>(k + 1);
-    std::sort(order, order + to, InsertionOrder{state, state.Entries->data() + first, kind});
+    for (int k = 0; k < to; ++k) order[k] = items[static_cast<std::size_t>(k)].number;
 }
 
 void SortNode(TstateOfBrowser& state, int node, std::uint32_t kind)

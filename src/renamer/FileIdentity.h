@@ -2,6 +2,8 @@
 // Which file a name stands for: device and inode, plus the birth time where the file system
 // keeps one, since a freed inode number is soon given to a new file.
 
+#include "platform/FileInfo.h"
+
 #include <sys/types.h>
 
 #include <cstdint>
@@ -23,6 +25,8 @@ struct TFileIdentity {
 };
 
 // The identity of the name itself (a symbolic link is not followed); false with errno set.
-bool ReadFileIdentity(const std::string& path, TFileIdentity& out);
+// The same one call gives the type and permission bits and the last-write time when asked.
+bool ReadFileIdentity(const std::string& path, TFileIdentity& out, mode_t* mode = nullptr,
+                      os::FileTime* writeTime = nullptr);
 
 }  // namespace vrx

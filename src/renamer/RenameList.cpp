@@ -30,7 +30,25 @@ std::string tidyPath(const std::string& path)
 
 }  // namespace
 
-bool MakeRenameEntry(const std::string& path, TRenameEntry& out)
+bool ReadEntryDetails(TRenameEntry& entry)
+{
+    const std::string path = entry.path();
+    mode_t mode = 0;
+    if (!ReadFileIdentity(path, entry.identity, &mode, &entry.writeTime)) return false;
+    entry.identityKnown = true;
+    struct stat st {};
+    st.st_mode = mode;
+    entry.attributes = os::attributesFromStat(st, entry.name);
+    if (S_ISLNK(mode)) {
+        if (const std::optional<os::FileInfo> target = os::fileInfo(path); target && !target->danglingLink) {
+            entry.attributes = target->attributes;
+            entry.writeTime = target->writeTime;
+        }
+    }
+    return true;
+}
+
+bool MakeRenameEntry(const std::string& path, TRenameEntry& out, const std::string& currentFolder)
 {
     if (path.empty()) {
         errno = ENOENT;
@@ -38,11 +56,14 @@ bool MakeRenameEntry(const std::string& path, TRenameEntry& out)
     }
     std::string full = path;
     if (full.front() != '/') {
-        std::error_code error;
-        const std::string cwd = std::filesystem::current_path(error).string();
-        if (error) {
-            errno = error.value();
-            return false;
+        std::string cwd = currentFolder;
+        if (cwd.empty()) {
+            std::error_code error;
+            cwd = std::filesystem::current_path(error).string();
+            if (error) {
+                errno = error.value();
+                return false;
+            }
         }
         full = cwd + "/" + full;
     }
@@ -51,13 +72,9 @@ bool MakeRenameEntry(const std::string& path, TRenameEntry& out)
         errno = EINVAL;   // the root has no name to change
         return false;
     }
-    const std::optional<os::FileInfo> info = os::fileInfo(full);
-    if (!info) return false;
     out.folder = os::parentFolder(full);
     out.name = std::string(os::baseName(full));
-    out.writeTime = info->writeTime;
-    out.attributes = info->attributes;
-    return true;
+    return ReadEntryDetails(out);
 }
 
 bool CopyChosen(TRenameList& target, ChosenFileSource& source)
@@ -74,10 +91,7 @@ bool CopyChosen(TRenameList& target, ChosenFileSource& source)
         entry.name = chosen.name;
         entry.attributes = chosen.attributes;
         entry.sourceIndex = position;
-        if (const std::optional<os::FileInfo> info = os::fileInfo(chosen.path())) {
-            entry.writeTime = info->writeTime;
-            entry.attributes = info->attributes;
-        }
+        ReadEntryDetails(entry);
         target.push_back(std::move(entry));
     }
     return any;

@@ -4,6 +4,7 @@
 // Each entry remembers which entry of its source it came from, so results can be applied there.
 
 #include "core/ChosenFile.h"
+#include "renamer/FileIdentity.h"
 #include "platform/FileInfo.h"
 
 #include <cstdint>
@@ -18,6 +19,8 @@ struct TRenameEntry {
     os::FileTime writeTime = 0;   // last-write time (UTC)
     std::uint32_t attributes = 0;
     std::int32_t sourceIndex = 0; // 1-based number of the entry in its source
+    TFileIdentity identity;       // which file the name stood for when the entry was made
+    bool identityKnown = false;
 
     std::string path() const { return os::joinPath(folder, name); }
     bool isFolder() const { return (attributes & os::kAttrDirectory) != 0; }
@@ -31,9 +34,13 @@ using TRenameList = std::vector<TRenameEntry>;
 // Returns whether anything was chosen.
 bool CopyChosen(TRenameList& target, ChosenFileSource& source);
 
-// One entry for a path as given (absolute, or relative to the current folder). Fails (false,
-// errno set) when the path does not exist; a symbolic link is the link itself.
-bool MakeRenameEntry(const std::string& path, TRenameEntry& out);
+// One entry for a path as given (absolute, or relative to currentFolder, which is looked up when
+// empty). Fails (false, errno set) when the path does not exist; a symbolic link is the link
+// itself (with the time and attributes of what it points to, as a panel lists it).
+bool MakeRenameEntry(const std::string& path, TRenameEntry& out, const std::string& currentFolder = {});
+// Fills time, attributes and identity of an entry whose folder and name are set; false when
+// the file cannot be read.
+bool ReadEntryDetails(TRenameEntry& entry);
 
 // Offset in a name where its extension starts: just after the last "." when that dot is not
 // the first character and the entry is not a folder, else the length of the name.

@@ -3,10 +3,12 @@
 #include "core/DisplayTexts.h"
 #include "platform/CaseMapping.h"
 #include "platform/FileSystemKind.h"
+#include "platform/FolderReader.h"
 #include "platform/SystemCalls.h"
 
 #include <deque>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace vrx {
 
@@ -43,6 +45,19 @@ TRenameConflict nameConflict(std::string_view newName)
         i = slash + 1;
     }
     return TRenameConflict::None;
+}
+
+// Above this many entries of one folder, one read of the folder answers "is this name taken"
+// faster than a look-up per name.
+constexpr std::size_t kListFolderFrom = 32;
+
+// Names present in a folder (case-folded where case is ignored); false when it cannot be read.
+bool readFolderNames(const std::string& folder, bool ignoreCase, std::unordered_set<std::string>& names)
+{
+    os::FolderReader reader(folder);
+    if (!reader.isOpen()) return false;
+    while (const std::optional<os::FolderEntry> entry = reader.next()) names.insert(PathKey(entry->name, ignoreCase));
+    return reader.readError() == 0;
 }
 
 void setConflict(TPlannedRename& item, TRenameConflict conflict, std::size_t with = kNoEntry)
@@ -82,7 +97,12 @@ TRenamePlan PlanRenames(const TRenameList& list, const TRenamerFileStructure& se
         item.oldPath = entry.path();
         item.newPath = os::joinPath(entry.folder, item.newName);
         item.unchanged = item.newName == entry.name;
-        item.exists = ReadFileIdentity(item.oldPath, item.identity);
+        if (entry.identityKnown) {
+            item.exists = true;
+            item.identity = entry.identity;
+        } else {
+            item.exists = ReadFileIdentity(item.oldPath, item.identity);
+        }
         const auto [first, added] = byOldPath.emplace(PathKey(item.oldPath, item.ignoreCase), i);
         if (item.unchanged) continue;
         if (!added) setConflict(item, TRenameConflict::FileGivenTwice, first->second);
@@ -101,6 +121,23 @@ TRenamePlan PlanRenames(const TRenameList& list, const TRenamerFileStructure& se
 
     // A taken name is fine when its file moves away in the same run; whether it does may hang
     // on a further entry, so entries that stay put release their waiters through a work list.
+    std::unordered_map<std::string, std::size_t> perFolder;
+    for (const TRenameEntry& entry : list) ++perFolder[entry.folder];
+    std::unordered_map<std::string, std::unordered_set<std::string>> folderNames;
+    for (const auto& [folder, count] : perFolder) {
+        if (count < kListFolderFrom) continue;
+        std::unordered_set<std::string> names;
+        names.reserve(count * 2);
+        if (readFolderNames(folder, caseByFolder[folder], names)) folderNames.emplace(folder, std::move(names));
+    }
+    // Whether a target name is taken, from the folder's names where they were read.
+    const auto mayExist = [&](std::size_t i) {
+        const TPlannedRename& item = plan.items[i];
+        if (item.newName.find('/') != std::string::npos) return true;
+        const auto names = folderNames.find(list[i].folder);
+        return names == folderNames.end() || names->second.count(PathKey(item.newName, item.ignoreCase)) != 0;
+    };
+
     std::vector<std::vector<std::size_t>> waiters(list.size());
     std::deque<std::size_t> staying;
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -115,7 +152,7 @@ TRenamePlan PlanRenames(const TRenameList& list, const TRenamerFileStructure& se
             continue;   // its own name in another letter case, or a name the run frees
         }
         TFileIdentity target;
-        if (!ReadFileIdentity(item.newPath, target)) continue;
+        if (!mayExist(i) || !ReadFileIdentity(item.newPath, target)) continue;
         const bool sameFile = item.exists && target.sameAs(item.identity);
         if (sameFile && os::parentFolder(item.newPath) == os::parentFolder(item.oldPath) &&
             os::equalsIgnoreCase(os::baseName(item.newPath), os::baseName(item.oldPath))) {

@@ -116,6 +116,17 @@ TEST(IsFileTimeWithin, ShiftsByItsUnitAndComparesToTheHour)
     }
 }
 
+// Whole four-year runs are skipped at once; the result must equal the month-by-month walk.
+TEST(IsFileTimeWithin, HugeAmountsWalkTheSameCalendar)
+{
+    // 2026-03-05 + 3000 days = 2034-05-22 (every fourth year a leap year, as in the walk).
+    EXPECT_TRUE(IsFileTimeWithin(utc(2026, 3, 5, 7), 1, 3000, utc(2034, 5, 22, 7)));
+    EXPECT_FALSE(IsFileTimeWithin(utc(2026, 3, 5, 7), 1, 3000, utc(2034, 5, 22, 8)));
+    EXPECT_TRUE(IsFileTimeWithin(utc(2027, 1, 31, 0), 1, 1461 + 29, utc(2031, 3, 1, 0)));
+    EXPECT_FALSE(IsFileTimeWithin(utc(2027, 1, 31, 0), 1, 1461 + 29, utc(2031, 3, 1, 1)));
+    EXPECT_TRUE(IsFileTimeWithin(utc(2026, 3, 5, 7), 2, 2147483647, utc(9999, 12, 31, 23)));
+}
+
 TEST(IsFileTimeWithin, UsesTheClockWithoutNow)
 {
     const os::FileTime now = os::nowFileTime();

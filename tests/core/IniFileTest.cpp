@@ -90,6 +90,22 @@ TEST(IniFile, EveryValueWithoutLineBreakReadsBackAsWritten)
         EXPECT_EQ(back.readString("s", "k" + std::to_string(i), "?"), values[i]) << values[i];
 }
 
+// Inputs the fuzzer found: what the writer makes of a text must read back to the same text.
+TEST(IniFile, WrittenTextIsStableUnderASecondRound)
+{
+    for (const std::string& input : {std::string("\r\r"), std::string("k=v\r\r\n"),
+                                     std::string("\xEF\xBB\xBF\xEF\xBB\xBF[Main]\n"),
+                                     std::string(" \xEF\xBB\xBFkey=\"\"=\"\"\n[s]\nM=\"\"=\"\"\n")}) {
+        const std::string once = IniFile::parse(input).text();
+        EXPECT_EQ(IniFile::parse(once).text(), once) << input;
+    }
+    EXPECT_EQ(IniFile::parse("[s]\nM=\"\"=\"\"\n").readString("s", "M"), "\"=\"");
+    // A key with a stray CR could not be written back: it stays a plain, kept line.
+    const IniFile stray = IniFile::parse("[s]\na\rb=1\n");
+    EXPECT_TRUE(stray.readSection("s").empty());
+    EXPECT_EQ(stray.text(), "[s]\na\rb=1\n");
+}
+
 // A value must never be able to add keys or sections to the file.
 TEST(IniFile, LineBreaksInValuesCannotInjectLines)
 {

@@ -1,5 +1,7 @@
+#include "gui/panels/BrowserForm.h"
 #include "gui/shell/MainForm.h"
 #include "support/GuiTestMain.h"
+#include "support/TempDir.h"
 
 #include <QAction>
 #include <QFrame>
@@ -7,17 +9,35 @@
 
 using vrx::gui::TMainForm;
 
+namespace {
+
+// A main window on a settings file of its own in a temporary folder.
+struct Window {
+    vrx::test::TempDir dir;
+    std::unique_ptr<vrx::gui::ProgramContext> context;
+    std::unique_ptr<TMainForm> form;
+    explicit Window(const std::string& ini = {})
+    {
+        context = vrx::gui::ProgramContext::forTest(dir.write("vrx.ini", ini));
+        form = std::make_unique<TMainForm>(*context);
+    }
+    TMainForm* operator->() { return form.get(); }
+    TMainForm& operator*() { return *form; }
+};
+
+}  // namespace
+
 class MainFormTest : public QObject {
     Q_OBJECT
 private slots:
     void showsTitleAndTwoPanels()
     {
-        TMainForm form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QCOMPARE(form.windowTitle(), QString("VRX Version 3.8"));
-        QVERIFY(form.findChild<QFrame*>("LeftBrowser"));
-        QVERIFY(form.findChild<QFrame*>("RightBrowser"));
+        Window form;
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.form.get()));
+        QCOMPARE(form->windowTitle(), QString("VRX Version 3.8"));
+        QVERIFY(form->findChild<vrx::gui::TBrowserForm*>("LeftBrowser"));
+        QVERIFY(form->findChild<vrx::gui::TBrowserForm*>("RightBrowser"));
     }
 
     void startModeOutsideTheModesIsBrowser_data()
@@ -33,60 +53,75 @@ private slots:
     {
         QFETCH(int, stored);
         QFETCH(int, expected);
-        TMainForm form;
-        form.setStartMode(stored);
-        form.show();
-        QCOMPARE(form.toolMode(), expected);
-        QVERIFY(form.modeAction(expected)->isChecked());
+        Window form("[MainForm]\nCurrentMode=" + std::to_string(stored) + "\n");
+        form->show();
+        QCOMPARE(form->toolMode(), expected);
+        QVERIFY(form->modeAction(expected)->isChecked());
     }
 
     void leavingBrowserKeepsThePanelTheUserWorkedIn()
     {
-        TMainForm form;
-        form.show();
-        QWidget* right = form.findChild<QFrame*>("RightBrowser");
-        form.setActivePanel(right);
-        form.SwitchMode(vrx::gui::kModeRenamer);
-        QVERIFY(!form.toolsInRightSide());
-        QVERIFY(!form.leftHost()->isVisible());
-        QVERIFY(form.rightHost()->isVisible());
-        QVERIFY(form.toolHost()->isVisible());
-        form.SwitchMode(vrx::gui::kModeBrowser);
-        QCOMPARE(form.GetActivePanel(), right);
-        QVERIFY(form.leftHost()->isVisible());
-        QVERIFY(!form.toolHost()->isVisible());
+        Window form;
+        form->show();
+        QWidget* right = form->rightPanel();
+        form->setActivePanel(right);
+        form->SwitchMode(vrx::gui::kModeRenamer);
+        QVERIFY(!form->toolsInRightSide());
+        QVERIFY(!form->leftHost()->isVisible());
+        QVERIFY(form->rightHost()->isVisible());
+        QVERIFY(form->toolHost()->isVisible());
+        form->SwitchMode(vrx::gui::kModeBrowser);
+        QCOMPARE(form->GetActivePanel(), right);
+        QVERIFY(form->leftHost()->isVisible());
+        QVERIFY(!form->toolHost()->isVisible());
     }
 
     void startOperationIsDisabledInBrowserMode()
     {
-        TMainForm form;
-        form.show();
-        QVERIFY(!form.launchAction()->isEnabled());
+        Window form;
+        form->show();
+        QVERIFY(!form->launchAction()->isEnabled());
     }
 
     void layoutBitsShowAndHideBars()
     {
-        TMainForm form;
-        form.show();
-        form.ApplyLayout(0x02);
-        QVERIFY(form.findChild<QWidget*>("pnlOperations")->isVisible());
-        QVERIFY(!form.findChild<QWidget*>("pnlTop")->isVisible());
-        form.ApplyLayout(0x80);
-        QVERIFY(!form.findChild<QWidget*>("pnlOperations")->isVisible());
-        QVERIFY(form.findChild<QWidget*>("pnlTop")->isVisible());
+        Window form;
+        form->show();
+        form->ApplyLayout(0x02);
+        QVERIFY(form->findChild<QWidget*>("pnlOperations")->isVisible());
+        QVERIFY(!form->findChild<QWidget*>("pnlTop")->isVisible());
+        form->ApplyLayout(0x80);
+        QVERIFY(!form->findChild<QWidget*>("pnlOperations")->isVisible());
+        QVERIFY(form->findChild<QWidget*>("pnlTop")->isVisible());
     }
 
     void translationReachesMenusAndFunctionKeys()
     {
-        TMainForm form;
-        form.setTextLookup([](int id) { return id == 416 ? QString("F5 Kopieren") : QString(); });
-        form.show();
-        QMenu* operations = form.menuNamed("mnuOperations");
+        Window form;
+        form->setTextLookup([](int id) { return id == 416 ? QString("F5 Kopieren") : QString(); });
+        form->show();
+        QMenu* operations = form->menuNamed("mnuOperations");
         QVERIFY(operations);
         QAction* copy = operations->findChild<QAction*>("mnuCopy");
         QVERIFY(copy);
         QCOMPARE(copy->text(), QString("Kopieren"));
         QCOMPARE(copy->shortcut(), QKeySequence("F5"));
+    }
+
+    void settingsRoundTripThroughTheFile()
+    {
+        Window form("[MainForm]\nCurrentMode=3\nToolsInRightSide=0\nVerticalSplitter=3000\n"
+                    "[BROWSER_RIGHT]\nBrowserMode=1\nKindOfSort=66\n");
+        form->show();
+        QCOMPARE(form->rightPanel()->displayMode(), int(vrx::gui::kModeBrief));
+        QVERIFY(!form->toolsInRightSide());
+        form->SaveMainSettings();
+        vrx::IniFile saved;
+        QVERIFY(saved.load(form.context->settingsPath));
+        QCOMPARE(saved.readInteger("MainForm", "CurrentMode", 0), 3);
+        QCOMPARE(saved.readInteger("MainForm", "VerticalSplitter", 0), 3000);
+        QCOMPARE(saved.readInteger("BROWSER_RIGHT", "KindOfSort", 0), 66);
+        QCOMPARE(saved.readInteger("BROWSER_RIGHT", "BrowserMode", 0), 1);
     }
 };
 

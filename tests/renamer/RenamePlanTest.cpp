@@ -78,6 +78,25 @@ TEST(PlanRenames, FindsEveryKindOfConflictBeforeAnythingMoves)
     }
 }
 
+TEST(PlanRenames, ManyFilesOfOneFolderAreCheckedAlike)
+{
+    // Enough files for the check to read the folder once instead of asking name by name.
+    for (const bool blocked : {false, true}) {
+        TempDir dir;
+        std::vector<std::string> names;
+        for (int i = 1; i <= 100; ++i) names.push_back("f" + std::to_string(i));
+        test::makeFiles(dir, names);
+        if (blocked) test::makeFiles(dir, {"f101"});
+        TRenamerFileStructure settings = test::maskSettings("f[C]", "");
+        settings.CounterStart = 2;
+        settings.CounterStep = 1;
+        const TRenamePlan plan = PlanRenames(test::listOf(dir, names), settings);
+        EXPECT_EQ(plan.conflictCount, blocked ? 100u : 0u);
+        settings.CounterStart = 1000;   // every new name free
+        EXPECT_EQ(PlanRenames(test::listOf(dir, names), settings).conflictCount, 0u);
+    }
+}
+
 TEST(PlanRenames, SameFileTwiceAndDisplayForm)
 {
     TempDir dir;

@@ -180,6 +180,7 @@ void TBrowserForm::buildWidgets()
         if (in) emit activated(this);
     };
     column->addWidget(grid_, 1);
+    setFocusProxy(grid_);
 
     sbFilesComment_ = new QStatusBar(this);
     sbFilesComment_->setObjectName("sbFilesComment");
@@ -227,7 +228,10 @@ void TBrowserForm::LoadPanelSettings(const PanelSettings& settings)
     int mode = settings.BrowserMode;
     if (mode == 3) mode = kModeFull;   // the tree display shows as the Full list
     if (mode != kModeBrief && mode != kModeBasket) mode = kModeFull;
-    sgTitle_->setColumnWidth(static_cast<std::uint64_t>(settings.ColumnsWidth));
+    // No stored widths: Name takes the most, the date needs room for its time.
+    constexpr std::uint64_t kDefaultWidths = 150 | (45 << 9) | (80 << 18) | (std::uint64_t(140) << 27);
+    sgTitle_->setColumnWidth(settings.ColumnsWidth != 0 ? static_cast<std::uint64_t>(settings.ColumnsWidth)
+                                                        : kDefaultWidths);
     (void)left;
     if (mode == kModeBasket) {
         mode_ = kModeBasket;

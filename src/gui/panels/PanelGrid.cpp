@@ -155,6 +155,7 @@ PanelGridView::PanelGridView(QWidget* parent) : QTableView(parent)
     setFocusPolicy(Qt::StrongFocus);
     setTabKeyNavigation(false);
     setWordWrap(false);
+    horizontalHeader()->setStretchLastSection(true);
     setMouseTracking(false);
 }
 

@@ -2,12 +2,17 @@
 
 #include "gui/controls/SplitterMouse.h"
 #include "gui/drives/DriveWidgets.h"
+#include "gui/panels/BrowserForm.h"
+#include "core/ColourTable.h"
+#include "core/SettingsLocation.h"
+#include "core/Translator.h"
 #include "gui/shell/MainTexts.h"
 #include "gui/shell/PlaceholderTool.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,19 +51,30 @@ struct ModeRow {
 
 }  // namespace
 
-TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), text_(defaultText)
+TMainForm::TMainForm(ProgramContext& context, QWidget* parent)
+    : QMainWindow(parent), context_(context), text_(defaultText)
 {
     setObjectName("MainForm");
     setWindowTitle("VRX Version 3.8");
     setMinimumSize(640, 480);
+    // The main window's English texts join the table; a loaded language keeps its translations.
+    for (const MainText& t : kMainTexts)
+        if (Translator().GetText(t.id).empty()) Translator().SetText(t.id, t.english);
+    setTextLookup(uiText);
+    const MainFormSettings& s = context_.settings.mainForm;
+    ToolsInRightSide = s.ToolsInRightSide != 0;
+    setStartMode(s.CurrentMode);
+    layout_ = static_cast<int>(s.Layout);
     createActions();
     createMenus();
     createBars();
     createHosts();
     registerTools();
-    const QSize screen = QGuiApplication::primaryScreen() != nullptr ? QGuiApplication::primaryScreen()->availableSize()
-                                                                    : QSize(1024, 768);
-    resize(std::min(screen.width(), 771), std::min(screen.height(), 520));
+    createPanels();
+    SplitterMain_->setPosition(s.VerticalSplitter);
+    setGeometry(s.Left, s.Top, std::max(640, s.Width), std::max(480, s.Height));
+    if (s.Status == kStatusMaximised) setWindowState(Qt::WindowMaximized);
+    if (s.Status == kStatusMinimised) setWindowState(Qt::WindowMinimized);
 }
 
 TMainForm::~TMainForm() = default;
@@ -305,14 +321,112 @@ void TMainForm::createHosts()
     column->addWidget(pnlOperations_);
     setCentralWidget(central);
 
-    // Until the panel windows are placed, each host shows an empty frame with the panel's name.
-    for (auto [host, name] : {std::pair{pnlLeft_, "LeftBrowser"}, {pnlRight_, "RightBrowser"}}) {
-        auto* panel = new QFrame(host);
-        panel->setObjectName(name);
-        panel->setFrameShape(QFrame::StyledPanel);
+}
+
+PanelLook TMainForm::panelLook() const
+{
+    const MainFormSettings& s = context_.settings.mainForm;
+    const BrowserFontSettings& f = context_.settings.browser;
+    auto colour = [&](int slot) {
+        const std::uint32_t rgb = MainColourRgb(slot, s.MainColor[static_cast<size_t>(slot - 1)]);
+        return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    };
+    PanelLook look;
+    QFont font = QApplication::font();
+    if (!f.FilesFontName.empty() && f.FilesFontName != "Tahoma") font.setFamily(QString::fromStdString(f.FilesFontName));
+    if (f.FilesFontSize > 0) font.setPointSize(std::max(f.FilesFontSize, 9));
+    font.setBold((f.FilesFontStyle & 1) != 0);
+    font.setItalic((f.FilesFontStyle & 2) != 0);
+    font.setUnderline((f.FilesFontStyle & 4) != 0);
+    font.setStrikeOut((f.FilesFontStyle & 8) != 0);
+    look.font = font;
+    look.text = colour(1);
+    look.background = colour(2);
+    look.mark = colour(3);
+    look.cursor = colour(4);
+    look.cursorText = colour(5);
+    return look;
+}
+
+void TMainForm::createPanels()
+{
+    const MainFormSettings& s = context_.settings.mainForm;
+    const PanelLook look = panelLook();
+    for (auto [host, name, section] : {std::tuple{pnlLeft_, "LeftBrowser", kSectionLeftPanel},
+                                       {pnlRight_, "RightBrowser", kSectionRightPanel}}) {
+        auto* panel = new TBrowserForm(name, host);
+        panel->setTextLookup(uiText);
+        panel->setDriveList(&context_.drives);
+        panel->setGeneralOptions(s.GeneralCheckContainer);
+        panel->setViewerPrograms({s.Viewer, s.Editor});
+        panel->setLook(look);
+        panel->ApplyPanelLayout(static_cast<int>(s.Layout));
         host->layout()->addWidget(panel);
+        panel->LoadPanelSettings(LoadPanelSettings(context_.ini, section));
+        connect(panel, &TBrowserForm::activated, this, &TMainForm::panelActivated);
+        (host == pnlLeft_ ? leftPanel_ : rightPanel_) = panel;
     }
-    ActivePanel = pnlLeft_->findChild<QWidget*>("LeftBrowser");
+    ActivePanel = ToolsInRightSide ? static_cast<QWidget*>(leftPanel_) : rightPanel_;
+    if (!context_.startFolder.empty()) {
+        if (auto* panel = qobject_cast<TBrowserForm*>(ActivePanel.data())) panel->NavigateTo(context_.startFolder);
+    }
+    pnlWithImgDrives_->build(context_.drives, 0, nullptr);
+    connect(pnlWithImgDrives_, &DriveBar::driveClicked, this, [this](int index) {
+        if (auto* panel = qobject_cast<TBrowserForm*>(GetActivePanel())) panel->ChangeDrive(index);
+    });
+}
+
+void TMainForm::panelActivated(TBrowserForm* panel)
+{
+    ActivePanel = panel;
+    pnlWithImgDrives_->setPressed(static_cast<size_t>(std::max(0, panel->driveIndex())));
+    pnlInfo_->setText(panel->sizeInfoText());
+    UpdateStartAction();
+}
+
+void TMainForm::RefreshPanels()
+{
+    if (BusyFlag) return;
+    if (context_.drives.refresh(drives::kWithNetwork | drives::kWithBasket)) {
+        pnlWithImgDrives_->build(context_.drives, 0, nullptr);
+    }
+    for (TBrowserForm* panel : {rightPanel_, leftPanel_})
+        if (panel != nullptr) panel->RefreshPanel();
+}
+
+void TMainForm::SaveMainSettings()
+{
+    tools_.saveAll();
+    for (auto [panel, section] : {std::pair{leftPanel_, kSectionLeftPanel}, {rightPanel_, kSectionRightPanel}})
+        if (panel != nullptr)
+            vrx::SavePanelSettings(context_.ini, section, panel->SavePanelSettings(), !panel->showsBasket());
+    MainFormSettings& s = context_.settings.mainForm;
+    if (windowState() & Qt::WindowMinimized)
+        s.Status = kStatusMinimised;
+    else if (windowState() & Qt::WindowMaximized)
+        s.Status = kStatusMaximised;
+    else {
+        s.Status = kStatusNormal;
+        s.Top = geometry().top();
+        s.Left = geometry().left();
+        s.Width = geometry().width();
+        s.Height = geometry().height();
+    }
+    if (ToolMode == kModeBrowser) ToolsInRightSide = ActivePanel == leftPanel_;
+    s.ToolsInRightSide = ToolsInRightSide ? 1 : 0;
+    s.CurrentMode = ToolMode;
+    s.Layout = static_cast<std::uint32_t>(layout_);
+    s.VerticalSplitter = SplitterMain_->position();
+    vrx::SaveMainSettings(context_.ini, context_.settings);
+    context_.save();
+    if (!context_.registryPath.empty())
+        WriteLanguageId(context_.registryPath, Translator().LanguageFileName());
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    if ((context_.settings.mainForm.GeneralCheckContainer & kGeneralSaveOnExit) != 0) SaveMainSettings();
+    QMainWindow::closeEvent(event);
 }
 
 void TMainForm::registerTools()
@@ -346,8 +460,8 @@ QMenu* TMainForm::menuNamed(const QString& objectName) const { return menuBar()-
 
 QWidget* TMainForm::GetActivePanel(bool* visible) const
 {
-    QWidget* left = pnlLeft_->findChild<QWidget*>("LeftBrowser");
-    QWidget* right = pnlRight_->findChild<QWidget*>("RightBrowser");
+    QWidget* left = leftPanel_;
+    QWidget* right = rightPanel_;
     QWidget* panel = nullptr;
     if (ActivePanel == left || ActivePanel == right)
         panel = ActivePanel;
@@ -361,8 +475,8 @@ void TMainForm::SwitchMode(int mode)
 {
     if (QAction* action = modeAction(mode)) action->setChecked(true);
     if (mode == ToolMode) return;
-    QWidget* left = pnlLeft_->findChild<QWidget*>("LeftBrowser");
-    QWidget* right = pnlRight_->findChild<QWidget*>("RightBrowser");
+    QWidget* left = leftPanel_;
+    QWidget* right = rightPanel_;
     const bool activeIsPanel = ActivePanel == left || ActivePanel == right;
     // The panel the user worked in stays beside the tool.
     if (ToolMode == kModeBrowser) ToolsInRightSide = ActivePanel == left;
@@ -409,8 +523,10 @@ void TMainForm::ApplyLayout(int layout)
     pnlOperations_->setVisible((layout & kLayoutFunctionKeys) != 0);
     pnlRightJumpButtons_->setVisible((layout & kLayoutDriveCombo) == 0);
     pnlInfo_->setVisible((layout & kLayoutDriveCombo) == 0);
-    tools_.setAlignPanels((layout & kLayoutAddressLine) != 0);
-    pnlTop_->setVisible((layout & kLayoutTopDriveBar) != 0);
+    tools_.setAlignPanels((layout & kLayoutCurrentDirectory) != 0);
+    pnlTop_->setVisible((layout & kLayoutSharedDriveBar) != 0);
+    for (TBrowserForm* panel : {leftPanel_, rightPanel_})
+        if (panel != nullptr) panel->ApplyPanelLayout(layout);
 }
 
 void TMainForm::UpdateStartAction()

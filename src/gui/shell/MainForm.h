@@ -3,6 +3,8 @@
 // the tool bars and the function-key bar. It decides which of the five modes is shown and
 // routes commands to the active panel, the current tool or a file operation.
 
+#include "gui/panels/PanelGrid.h"
+#include "gui/shell/ProgramContext.h"
 #include "gui/shell/ToolRegistry.h"
 
 #include <QMainWindow>
@@ -23,22 +25,17 @@ namespace vrx::gui {
 
 class TVRXSplitterMouse;
 class DriveBar;
+class TBrowserForm;
 
 enum ToolModes { kModeBrowser = 1, kModeFinder = 2, kModeRenamer = 3, kModeReplacer = 4, kModeBatchReplacer = 5 };
-
-// Layout bits read by the main window.
-inline constexpr int kLayoutMainToolbar = 0x01;
-inline constexpr int kLayoutFunctionKeys = 0x02;
-inline constexpr int kLayoutDriveCombo = 0x08;
-inline constexpr int kLayoutAddressLine = 0x20;
-inline constexpr int kLayoutTopDriveBar = 0x80;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
     using TextLookup = std::function<QString(int id)>;
 
-    explicit TMainForm(QWidget* parent = nullptr);
+    // The context outlives the window; it holds the settings the window reads and writes.
+    explicit TMainForm(ProgramContext& context, QWidget* parent = nullptr);
     ~TMainForm() override;
 
     // Tests and the start-up set these before show().
@@ -65,6 +62,12 @@ public:
     QAction* modeAction(int mode) const;
     QAction* launchAction() const { return actLaunchOperation_; }
     QMenu* menuNamed(const QString& objectName) const;
+    TBrowserForm* leftPanel() const { return leftPanel_; }
+    TBrowserForm* rightPanel() const { return rightPanel_; }
+    ProgramContext& context() { return context_; }
+    // Writes every section (tools, panels, main window) into the settings file.
+    void SaveMainSettings();
+    void RefreshPanels();
 
     // Program-wide: set while a file operation or a tool run is in progress.
     static bool BusyFlag;
@@ -72,6 +75,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void createActions();
@@ -80,9 +84,15 @@ private:
     void createHosts();
     void registerTools();
     void applyResizeRule();
+    void createPanels();
+    void panelActivated(TBrowserForm* panel);
+    PanelLook panelLook() const;
     QAction* addItem(QMenu* menu, const char* name, int textId, const QKeySequence& key = {}, int tag = 0);
 
+    ProgramContext& context_;
     TextLookup text_;
+    TBrowserForm* leftPanel_ = nullptr;
+    TBrowserForm* rightPanel_ = nullptr;
     int ToolMode = 0;
     int startMode_ = kModeBrowser;
     bool ToolsInRightSide = true;

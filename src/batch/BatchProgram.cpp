@@ -1,0 +1,124 @@
+#include "batch/BatchProgram.h"
+
+#include <algorithm>
+
+namespace vrx::batch {
+namespace {
+
+using Kind = PatternElement::Kind;
+
+void relax(std::int64_t* state, int k, std::int64_t start)
+{
+    if (state[k] < 0 || start < state[k]) state[k] = start;
+}
+
+bool isLiteralRow(const RowProgram& row)
+{
+    if (row.repeats()) return false;
+    for (const PatternElement& e : row.elements)
+        if (e.kind != Kind::Bytes || e.bytes.count() > 2) return false;
+    return true;
+}
+
+// Whether a candidate that starts at byte c is still alive (or complete) after it.
+bool freshCandidateSurvives(const RowProgram& row, unsigned char c)
+{
+    const int L = row.length();
+    std::vector<std::int64_t> cur(L + 1, -1), next(L + 1, -1), scratch(L + 1, -1);
+    cur[0] = 0;
+    int lo = 0;
+    int hi = L;
+    if (row.repeats()) {
+        closeThreads(row, 0, row.repeatAt, cur.data());
+        if (cur[row.repeatAt] >= 0) {
+            std::fill(cur.begin(), cur.end(), -1);
+            cur[row.repeatAt] = 0;
+            lo = row.repeatAt;
+        } else {
+            hi = row.repeatAt;
+        }
+    }
+    closeThreads(row, lo, hi, cur.data());
+    stepThreads(row, lo, hi, cur.data(), next.data(), scratch.data(), c);
+    for (int k = lo; k <= hi; ++k)
+        if (next[k] >= 0) return true;
+    return false;
+}
+
+}  // namespace
+
+void closeThreads(const RowProgram& row, int lo, int hi, std::int64_t* state)
+{
+    for (int k = lo; k < hi; ++k)
+        if (state[k] >= 0 && row.passesEmpty(k)) relax(state, k + 1, state[k]);
+}
+
+bool stepThreads(const RowProgram& row, int lo, int hi, const std::int64_t* cur, std::int64_t* next,
+                 std::int64_t* scratch, unsigned char c)
+{
+    for (int k = lo; k <= hi; ++k) {
+        next[k] = -1;
+        scratch[k] = -1;
+    }
+    for (int k = lo; k < hi; ++k) {
+        if (cur[k] < 0) continue;
+        const PatternElement& e = row.elements[k];
+        if (e.kind == Kind::Bytes) {
+            if (e.bytes[c]) relax(next, k + 1, cur[k]);
+        } else {
+            relax(scratch, k, cur[k]);   // a run takes the byte and stays
+        }
+    }
+    closeThreads(row, lo, hi, next);
+    bool reachedBreak = false;
+    for (int k = lo; k < hi; ++k)
+        if (next[k] >= 0 && row.elements[k].kind == Kind::Break) reachedBreak = true;
+    closeThreads(row, lo, hi, scratch);
+    for (int k = lo; k <= hi; ++k)
+        if (scratch[k] >= 0) relax(next, k, scratch[k]);
+    return reachedBreak;
+}
+
+BatchProgram BatchProgram::compile(const TBatchBlock& block, bool literal)
+{
+    BatchProgram program;
+    std::vector<LiteralAutomaton::Pattern> literals;
+    std::vector<int> literalIds;
+    for (std::size_t i = 0; i < block.size(); ++i) {
+        const TBatchRecord& record = block[i];
+        if (record.find.empty()) continue;
+        ParsedPattern parsed = literal ? literalPattern(record.find, record.caseSensitive)
+                                       : parseFindPattern(record.find, record.caseSensitive);
+        if (!parsed.valid() || parsed.elements.empty()) continue;
+        RowProgram row;
+        row.order = static_cast<int>(i);
+        row.elements = std::move(parsed.elements);
+        row.repeatAt = parsed.repeatAt;
+        row.repeatMin = parsed.repeatMin;
+        const Kind last = row.elements.back().kind;
+        row.endsInRun = last != Kind::Bytes;
+        row.endsInStar = last == Kind::Star;
+        row.replace = record.replace;
+        row.kind = literal ? ReplaceKind::Replace : record.kind;
+        program.longestPattern_ = std::max(program.longestPattern_, row.length());
+        const int index = static_cast<int>(program.rows_.size());
+        if (isLiteralRow(row)) {
+            LiteralAutomaton::Pattern p;
+            for (const PatternElement& e : row.elements) p.push_back(e.bytes);
+            literals.push_back(std::move(p));
+            literalIds.push_back(index);
+        } else {
+            program.threadRows_.push_back(index);
+        }
+        program.rows_.push_back(std::move(row));
+    }
+    program.literalRows_ = literalIds;
+    if (!literals.empty()) program.automaton_.build(literals, literalIds);
+    for (int index : program.threadRows_)
+        for (int c = 0; c < 256; ++c)
+            if (freshCandidateSurvives(program.rows_[index], static_cast<unsigned char>(c)))
+                program.wake_[c].push_back(index);
+    return program;
+}
+
+}  // namespace vrx::batch

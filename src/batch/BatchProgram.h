@@ -1,0 +1,76 @@
+#pragma once
+// A batch block compiled for matching. Rows made only of literal bytes (each position one
+// byte or a small/capital pair) go into one Aho-Corasick automaton, so a table of thousands of
+// words costs one table step per input byte. The other rows (sets, "?", "*", "B", "*N*") are
+// simulated thread by thread, and only woken at bytes that can start them.
+
+#include "batch/BatchBlock.h"
+#include "batch/FindPattern.h"
+#include "batch/LiteralAutomaton.h"
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vrx::batch {
+
+struct RowProgram {
+    int order = 0;                     // the row's place in the table: ties go to the earlier
+    std::vector<PatternElement> elements;
+    int repeatAt = -1;
+    int repeatMin = 0;
+    bool endsInRun = false;            // the last element is "*" or "B": a run to the end
+    bool endsInStar = false;           // the last element is "*": a "B" elsewhere may end it
+    std::string replace;
+    ReplaceKind kind = ReplaceKind::Replace;
+
+    int length() const { return static_cast<int>(elements.size()); }
+    bool repeats() const { return repeatAt >= 0; }
+    // Whether element k moves on to k + 1 without taking a byte (a run that may be empty).
+    bool passesEmpty(int k) const
+    {
+        return elements[k].kind != PatternElement::Kind::Bytes && !(endsInRun && k == length() - 1);
+    }
+};
+
+class BatchProgram {
+public:
+    // Compiles the block's records; rows whose pattern does not parse (the compiler has
+    // rejected such tables already) and rows with an empty find text match nothing.
+    // With literal set the find texts are plain bytes (no pattern language) and every row
+    // replaces what it found, as the in-memory text replacement wants.
+    static BatchProgram compile(const TBatchBlock& block, bool literal = false);
+
+    const std::vector<RowProgram>& rows() const { return rows_; }
+    const LiteralAutomaton& automaton() const { return automaton_; }
+    // Rows simulated thread by thread (indexes into rows()).
+    const std::vector<int>& threadRows() const { return threadRows_; }
+    // The row of each automaton pattern (by the pattern's index).
+    int literalRow(int pattern) const { return literalRows_[pattern]; }
+    // For each byte, the thread rows that a candidate starting at that byte keeps alive.
+    const std::vector<int>& wakeList(unsigned char c) const { return wake_[c]; }
+    bool wakes(unsigned char c) const { return !wake_[c].empty(); }
+    int longestPattern() const { return longestPattern_; }
+    bool empty() const { return rows_.empty(); }
+
+private:
+    std::vector<RowProgram> rows_;
+    LiteralAutomaton automaton_;
+    std::vector<int> threadRows_;
+    std::vector<int> literalRows_;
+    std::array<std::vector<int>, 256> wake_;
+    int longestPattern_ = 0;
+};
+
+// One step of a row's threads over positions [lo, hi] (hi is the end of the part simulated:
+// the pattern's length, or the repetition marker for the part before it). cur[k] is the
+// earliest start of a thread at position k, or -1; next receives the state after byte c.
+// Returns whether a "B" element was reached by taking a byte (which ends pending runs).
+bool stepThreads(const RowProgram& row, int lo, int hi, const std::int64_t* cur, std::int64_t* next,
+                 std::int64_t* scratch, unsigned char c);
+// Adds the positions reachable without taking a byte.
+void closeThreads(const RowProgram& row, int lo, int hi, std::int64_t* state);
+
+}  // namespace vrx::batch

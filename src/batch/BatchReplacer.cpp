@@ -1,0 +1,100 @@
+#include "batch/BatchReplacer.h"
+
+#include "batch/BatchTextReplacer.h"
+#include "batch/FileMacros.h"
+#include "engines/ResultCodes.h"
+#include "platform/FileInfo.h"
+#include "platform/Files.h"
+
+namespace vrx::batch {
+
+std::uint32_t BatchReportFlags(int status)
+{
+    switch (status) {
+    case engines::kResultSuccessful: return kResultNewSize | kResultUnchoose | kStatusSuccessful;
+    case engines::kResultUnchanged:
+    case engines::kResultNotSupported: return kResultNewSize | kResultUnchoose | kStatusUnchanged;
+    case engines::kResultProtected: return kResultNewSize | kResultUnchoose;
+    case engines::kResultNotFound: return kResultRemove | kStatusFailed;
+    default: return kStatusFailed | kResultUnchoose;
+    }
+}
+
+TBatchReplacer::TBatchReplacer(TBatchReplacerHost& host, tables::TReplacementTable table, TBatchBlock block,
+                               bool createBackup)
+    : host_(host), table_(std::move(table)), block_(std::move(block)), createBackup_(createBackup)
+{
+}
+
+TBatchReplacer::~TBatchReplacer()
+{
+    if (thread_.joinable()) {
+        RequestStop();
+        thread_.join();
+    }
+}
+
+void TBatchReplacer::Start()
+{
+    thread_ = std::thread([this] { Run(); });
+}
+
+int TBatchReplacer::Wait()
+{
+    if (thread_.joinable()) thread_.join();
+    return finalState_;
+}
+
+int TBatchReplacer::Run()
+{
+    finalState_ = 0;
+    fileCounter_ = 0;
+    hasMacros_ = batch::HasMacros(table_.replaceList);
+    program_ = BatchProgram::compile(block_);
+    TBatchTextReplacer engine(&stop_, createBackup_);
+    if (pieceSize_ > 0) engine.SetPieceSize(pieceSize_);
+
+    TChosenFile item;
+    bool more = host_.OnGetNextFile(item);
+    while (more && !stop_.load()) {
+        const std::string path = item.path();
+        const auto info = os::fileInfo(path);
+        if (info && info->isDirectory()) {
+            more = host_.OnGetNextFile(item);
+            continue;
+        }
+        const std::int64_t sizeBefore = os::fileSize64(path);
+        int extra = 0;
+        int status = engines::kResultFailed;
+        std::int32_t count = 0;
+        if (hasMacros_) {
+            // A table that yields no block for this file keeps the previous one.
+            if (auto expanded = ExpandMacros(table_, path, fileCounter_, currentLocalDateTime())) {
+                block_ = std::move(*expanded);
+                program_ = BatchProgram::compile(block_);
+            }
+            ++fileCounter_;
+        }
+        if (documents_ && documents_->Handles(item.name)) {
+            status = documents_->ProcessFile(path, block_, static_cast<int>(block_.size()), count, extra);
+        } else {
+            status = engine.BatchReplaceInFile(path, program_);
+            count = engine.ReplaceCount;
+        }
+        TFileResult report;
+        report.flags = BatchReportFlags(status);
+        // Every outcome reports the size the file has now (-1 once it is gone), never a value
+        // left over from the previous file.
+        const std::int64_t sizeAfter = status == engines::kResultNotFound ? -1 : os::fileSize64(path);
+        if (report.flags & kResultNewSize) report.newSize = sizeAfter;
+        host_.OnFileStatus(report);
+        host_.OnFileResult(status, extra, count, sizeBefore, sizeAfter);
+        filesDone_.fetch_add(1);
+        replacements_.fetch_add(count);
+        if (!stop_.load()) more = host_.OnGetNextFile(item);
+    }
+    finalState_ = stop_.load() ? 1 : 2;
+    return finalState_;
+}
+
+}  // namespace vrx::batch

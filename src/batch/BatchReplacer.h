@@ -1,0 +1,92 @@
+#pragma once
+// The batch replace worker: applies a compiled replacement table to every chosen file, one
+// after the other, filling in file macros per file when the replace texts hold any. Folders
+// among the chosen entries are skipped. It reaches the program only through its Host.
+
+#include "batch/BatchBlock.h"
+#include "batch/BatchProgram.h"
+#include "core/ChosenFile.h"
+#include "tables/ReplacementTable.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace vrx::batch {
+
+class TBatchReplacerHost {
+public:
+    virtual ~TBatchReplacerHost() = default;
+    // The next chosen file; false when none is left (that ends the run).
+    virtual bool OnGetNextFile(TChosenFile& item) = 0;
+    // The outcome for the file's panel entry (status mark, new size, removal).
+    virtual void OnFileStatus(const TFileResult& report) = 0;
+    // The outcome for the results: result code, detail code, replacements, sizes.
+    virtual void OnFileResult(int status, int extra, std::int32_t count, std::int64_t sizeBefore,
+                              std::int64_t sizeAfter) = 0;
+};
+
+// Documents (by name) go to an engine of their kind when the program has one.
+class TBatchDocumentEngines {
+public:
+    virtual ~TBatchDocumentEngines() = default;
+    // False for a plain file.
+    virtual bool Handles(const std::string& name) const = 0;
+    // The per-file result code; count and extra (the stage reached) from the engine.
+    virtual int ProcessFile(const std::string& path, const TBatchBlock& block, int pairCount,
+                            std::int32_t& count, int& extra) = 0;
+};
+
+// Panel flags for a result code (the batch worker marks "not supported" like "unchanged" and
+// keeps the choice of a vanished file).
+std::uint32_t BatchReportFlags(int status);
+
+class TBatchReplacer {
+public:
+    // table: the three columns the block was compiled from (needed to fill in file macros).
+    TBatchReplacer(TBatchReplacerHost& host, tables::TReplacementTable table, TBatchBlock block,
+                   bool createBackup);
+    ~TBatchReplacer();
+    TBatchReplacer(const TBatchReplacer&) = delete;
+    TBatchReplacer& operator=(const TBatchReplacer&) = delete;
+
+    void SetDocumentEngines(TBatchDocumentEngines* engines) { documents_ = engines; }
+    // Tests use small read pieces.
+    void SetPieceSize(std::size_t size) { pieceSize_ = size; }
+
+    // Runs on the calling thread; returns FinalState (1 stopped, 2 ran to the end).
+    int Run();
+    // Or on a thread of its own.
+    void Start();
+    int Wait();
+    void RequestStop() { stop_.store(true); }
+    const std::atomic<bool>& StopFlag() const { return stop_; }
+
+    // Counters the interface polls while the run goes on.
+    std::int64_t FilesDone() const { return filesDone_.load(); }
+    std::int64_t Replacements() const { return replacements_.load(); }
+    // The block in use (the last one expanded for file macros).
+    const TBatchBlock& Block() const { return block_; }
+    bool HasMacros() const { return hasMacros_; }
+    int FinalState() const { return finalState_; }
+
+private:
+    TBatchReplacerHost& host_;
+    tables::TReplacementTable table_;
+    TBatchBlock block_;
+    BatchProgram program_;
+    bool createBackup_;
+    bool hasMacros_ = false;
+    TBatchDocumentEngines* documents_ = nullptr;
+    std::size_t pieceSize_ = 0;
+    std::atomic<bool> stop_{false};
+    std::atomic<std::int64_t> filesDone_{0};
+    std::atomic<std::int64_t> replacements_{0};
+    std::int32_t fileCounter_ = 0;
+    int finalState_ = 0;
+    std::thread thread_;
+};
+
+}  // namespace vrx::batch

@@ -1,0 +1,380 @@
+#include "batch/BatchScanner.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vrx::batch {
+namespace {
+
+constexpr std::size_t kStopPollBytes = 65536;
+
+
+}  // namespace
+
+BatchScanner::BatchScanner(const BatchProgram& program, std::size_t pieceSize)
+    : program_(program), pieceSize_(pieceSize == 0 ? 1 : pieceSize),
+      keep_(static_cast<std::size_t>(program.longestPattern()))
+{
+    wakes_.assign(256, 0);
+    for (int c = 0; c < 256; ++c) wakes_[c] = program.wakes(static_cast<unsigned char>(c)) ? 1 : 0;
+    slotOfRow_.assign(program.rows().size(), -1);
+    std::size_t longest = 1;
+    for (int row : program.threadRows()) {
+        ThreadRow slot;
+        slot.row = row;
+        const RowProgram& r = program.rows()[row];
+        if (!r.repeats()) {
+            slot.offset = threads_.size();
+            threads_.resize(threads_.size() + r.length() + 1, -1);
+        }
+        longest = std::max(longest, static_cast<std::size_t>(r.length() + 1));
+        slotOfRow_[row] = static_cast<int>(slots_.size());
+        slots_.push_back(std::move(slot));
+    }
+    next_.assign(longest, -1);
+    scratch_.assign(longest, -1);
+}
+
+void BatchScanner::resetCandidates()
+{
+    state_ = program_.automaton().root();
+    for (int s : active_) {
+        ThreadRow& slot = slots_[s];
+        const int L = program_.rows()[slot.row].length();
+        std::fill_n(threads_.begin() + static_cast<std::ptrdiff_t>(slot.offset), L + 1, -1);
+        slot.active = false;
+    }
+    active_.clear();
+    for (int s : repeatActive_) {
+        slots_[s].live = 0;
+        slots_[s].active = false;
+    }
+    repeatActive_.clear();
+}
+
+bool BatchScanner::verifyLiteral(int row, std::int64_t t) const
+{
+    const RowProgram& r = program_.rows()[row];
+    const std::int64_t start = t - r.length() + 1;
+    const char* bytes = window_ + (start - windowStart_);
+    for (int k = 0; k < r.length(); ++k)
+        if (!r.elements[k].bytes[static_cast<unsigned char>(bytes[k])]) return false;
+    return true;
+}
+
+void BatchScanner::startRepeating(ThreadRow& slot, std::int64_t t)
+{
+    const RowProgram& row = program_.rows()[slot.row];
+    const int L = row.length();
+    const int m = row.repeatAt;
+    if (slot.live == slot.candidates.size()) slot.candidates.emplace_back();
+    RepeatCandidate& cand = slot.candidates[slot.live++];
+    cand.state.assign(L + 1, -1);
+    cand.start = t;
+    cand.count = 0;
+    cand.repeating = false;
+    cand.state[0] = t;
+    closeThreads(row, 0, m, cand.state.data());
+    if (cand.state[m] >= 0) {
+        std::fill(cand.state.begin(), cand.state.end(), -1);
+        cand.state[m] = t;
+        closeThreads(row, m, L, cand.state.data());
+        cand.repeating = true;
+        cand.lastEnd = t - 1;
+    }
+    if (!slot.active) {
+        slot.active = true;
+        repeatActive_.push_back(slotOfRow_[slot.row]);
+    }
+}
+
+void BatchScanner::stepRepeating(ThreadRow& slot, std::int64_t t, unsigned char c, bool& reachedBreak,
+                                 Match& best)
+{
+    const RowProgram& row = program_.rows()[slot.row];
+    const int L = row.length();
+    const int m = row.repeatAt;
+    auto consider = [&](std::int64_t start, std::int64_t end) {
+        if (best.row < 0 || start < best.start ||
+            (start == best.start && row.order < program_.rows()[best.row].order))
+            best = Match{start, end, slot.row};
+    };
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < slot.live; ++i) {
+        RepeatCandidate& cand = slot.candidates[i];
+        const int lo = cand.repeating ? m : 0;
+        const int hi = cand.repeating ? L : m;
+        if (stepThreads(row, lo, hi, cand.state.data(), next_.data(), scratch_.data(), c)) reachedBreak = true;
+        std::copy_n(next_.begin(), L + 1, cand.state.begin());
+        bool alive = false;
+        if (!cand.repeating) {
+            if (cand.state[m] >= 0) {
+                std::fill(cand.state.begin(), cand.state.end(), -1);
+                cand.state[m] = cand.start;
+                closeThreads(row, m, L, cand.state.data());
+                cand.repeating = true;
+                cand.count = 0;
+                cand.lastEnd = t;
+                alive = true;
+            } else {
+                for (int k = 0; k <= m && !alive; ++k) alive = cand.state[k] >= 0;
+            }
+        } else if (cand.state[L] >= 0) {
+            ++cand.count;
+            cand.lastEnd = t;
+            std::fill(cand.state.begin(), cand.state.end(), -1);
+            cand.state[m] = cand.start;
+            closeThreads(row, m, L, cand.state.data());
+            alive = true;
+        } else {
+            for (int k = m; k < L && !alive; ++k) alive = cand.state[k] >= 0;
+            if (!alive && cand.count >= row.repeatMin) consider(cand.start, cand.lastEnd);
+        }
+        if (alive) {
+            if (kept != i) std::swap(slot.candidates[kept], slot.candidates[i]);
+            ++kept;
+        }
+    }
+    slot.live = kept;
+}
+
+void BatchScanner::dropDuplicateCandidates(ThreadRow& slot)
+{
+    const RowProgram& row = program_.rows()[slot.row];
+    const int L = row.length();
+    auto same = [&](const RepeatCandidate& a, const RepeatCandidate& b) {
+        if (a.repeating != b.repeating) return false;
+        if (a.repeating && (std::min(a.count, row.repeatMin) != std::min(b.count, row.repeatMin) ||
+                            a.lastEnd != b.lastEnd))
+            return false;
+        for (int k = 0; k <= L; ++k)
+            if ((a.state[k] >= 0) != (b.state[k] >= 0)) return false;
+        return true;
+    };
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < slot.live; ++i) {
+        bool duplicate = false;
+        for (std::size_t j = 0; j < kept && !duplicate; ++j) {
+            const RepeatCandidate& earlier = slot.candidates[j];
+            duplicate = same(earlier, slot.candidates[i]) && earlier.start <= slot.candidates[i].start;
+        }
+        if (!duplicate) {
+            if (kept != i) std::swap(slot.candidates[kept], slot.candidates[i]);
+            ++kept;
+        }
+    }
+    slot.live = kept;
+}
+
+bool BatchScanner::step(std::int64_t t, unsigned char c, std::int64_t size, Match& best)
+{
+    const auto& rows = program_.rows();
+    auto consider = [&](std::int64_t start, std::int64_t end, int row) {
+        if (best.row < 0 || start < best.start ||
+            (start == best.start && rows[row].order < rows[best.row].order))
+            best = Match{start, end, row};
+    };
+
+    const LiteralAutomaton& automaton = program_.automaton();
+    if (!automaton.empty()) {
+        const std::uint32_t next = automaton.next(state_, c);
+        state_ = next & ~LiteralAutomaton::kHit;
+        if (next & LiteralAutomaton::kHit)
+            automaton.hits(state_, [&](const LiteralAutomaton::Hit& hit) {
+                const int row = program_.literalRow(hit.pattern);
+                if (!hit.exact && !verifyLiteral(row, t)) return false;
+                consider(t - hit.length + 1, t, row);
+                return true;
+            });
+    }
+
+    for (int row : program_.wakeList(c)) {
+        ThreadRow& slot = slots_[slotOfRow_[row]];
+        const RowProgram& r = rows[row];
+        if (r.repeats()) {
+            startRepeating(slot, t);
+            continue;
+        }
+        std::int64_t* cur = threads_.data() + slot.offset;
+        if (cur[0] < 0) cur[0] = t;
+        closeThreads(r, 0, r.length(), cur);
+        if (!slot.active) {
+            slot.active = true;
+            active_.push_back(slotOfRow_[row]);
+        }
+    }
+
+    bool reachedBreak = false;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < active_.size(); ++i) {
+        ThreadRow& slot = slots_[active_[i]];
+        const RowProgram& r = rows[slot.row];
+        const int L = r.length();
+        std::int64_t* cur = threads_.data() + slot.offset;
+        if (stepThreads(r, 0, L, cur, next_.data(), scratch_.data(), c)) reachedBreak = true;
+        std::copy_n(next_.begin(), L + 1, cur);
+        if (cur[L] >= 0) consider(cur[L], t, slot.row);
+        bool alive = false;
+        for (int k = 0; k < L && !alive; ++k) alive = cur[k] >= 0;
+        if (alive) active_[kept++] = active_[i];
+        else slot.active = false;
+    }
+    active_.resize(kept);
+
+    kept = 0;
+    for (std::size_t i = 0; i < repeatActive_.size(); ++i) {
+        ThreadRow& slot = slots_[repeatActive_[i]];
+        stepRepeating(slot, t, c, reachedBreak, best);
+        dropDuplicateCandidates(slot);
+        if (slot.live > 0) repeatActive_[kept++] = repeatActive_[i];
+        else slot.active = false;
+    }
+    repeatActive_.resize(kept);
+
+    // A "B" reached at this byte ends the pending final runs here.
+    if (reachedBreak)
+        for (int s : active_) {
+            const RowProgram& r = rows[slots_[s].row];
+            const std::int64_t pending = threads_[slots_[s].offset + r.length() - 1];
+            if (r.endsInStar && pending >= 0) consider(pending, t, slots_[s].row);
+        }
+
+    if (t == size - 1) {
+        for (int s : active_) {
+            const RowProgram& r = rows[slots_[s].row];
+            const std::int64_t pending = threads_[slots_[s].offset + r.length() - 1];
+            if (r.endsInRun && pending >= 0) consider(pending, t, slots_[s].row);
+        }
+        for (int s : repeatActive_) {
+            ThreadRow& slot = slots_[s];
+            const RowProgram& r = rows[slot.row];
+            for (std::size_t i = 0; i < slot.live; ++i) {
+                RepeatCandidate& cand = slot.candidates[i];
+                if (!cand.repeating) continue;
+                int count = cand.count;
+                std::int64_t end = cand.lastEnd;
+                if (r.endsInRun && cand.state[r.length() - 1] >= 0) {
+                    ++count;
+                    end = t;
+                }
+                if (count >= r.repeatMin) consider(cand.start, end, slot.row);
+            }
+        }
+    }
+    return best.row >= 0;
+}
+
+bool BatchScanner::refill(ScanInput& in, std::int64_t position, std::int64_t size)
+{
+    // Keep the bytes before the position that a literal hit may have to check again.
+    const std::int64_t from = std::max(restart_, position - static_cast<std::int64_t>(keep_));
+    const std::size_t length =
+        static_cast<std::size_t>(std::min<std::int64_t>(size - from, static_cast<std::int64_t>(pieceSize_ + keep_)));
+    if (buffer_.size() < pieceSize_ + keep_) buffer_.resize(pieceSize_ + keep_);
+    if (!in.read(from, buffer_.data(), length)) return false;
+    window_ = buffer_.data();
+    windowStart_ = from;
+    windowLength_ = length;
+    return true;
+}
+
+bool BatchScanner::copyRange(ScanInput& in, ScanOutput& out, std::int64_t from, std::int64_t to)
+{
+    if (to <= from) return true;
+    const std::int64_t windowEnd = windowStart_ + static_cast<std::int64_t>(windowLength_);
+    if (window_ && from >= windowStart_ && to <= windowEnd)
+        return out.write(window_ + (from - windowStart_), static_cast<std::size_t>(to - from));
+    if (copyBuffer_.empty()) copyBuffer_.resize(65536);
+    while (from < to) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(to - from, copyBuffer_.size()));
+        if (!in.read(from, copyBuffer_.data(), n) || !out.write(copyBuffer_.data(), n)) return false;
+        from += static_cast<std::int64_t>(n);
+    }
+    return true;
+}
+
+ScanResult BatchScanner::run(ScanInput& in, ScanOutput& out, const std::atomic<bool>* stop)
+{
+    ScanResult result;
+    const std::int64_t size = in.size();
+    restart_ = 0;
+    resetCandidates();
+    window_ = in.data();
+    windowStart_ = 0;
+    windowLength_ = window_ ? static_cast<std::size_t>(size) : 0;
+
+    const std::uint32_t* table = program_.automaton().empty() ? nullptr : program_.automaton().table();
+    const std::uint16_t* classes = program_.automaton().classes();
+    const std::uint8_t* wakes = wakes_.data();
+    std::int64_t pending = 0;   // bytes before this are in the output
+    std::int64_t position = 0;
+
+    while (position < size) {
+        if (stop && stop->load(std::memory_order_relaxed)) {
+            result.ok = false;
+            break;
+        }
+        if (!window_ || position < windowStart_ ||
+            position >= windowStart_ + static_cast<std::int64_t>(windowLength_)) {
+            if (!refill(in, position, size)) {
+                result.ok = false;
+                break;
+            }
+        }
+        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(window_);
+        std::size_t i = static_cast<std::size_t>(position - windowStart_);
+        const std::size_t end = std::min(windowLength_, i + kStopPollBytes);
+        Match match;
+        while (i < end) {
+            if (idle()) {
+                if (table) {
+                    std::uint32_t s = state_;
+                    while (i < end) {
+                        const unsigned char c = bytes[i];
+                        const std::uint32_t next = table[s + classes[c]];
+                        if ((next & LiteralAutomaton::kHit) | wakes[c]) break;
+                        s = next;
+                        ++i;
+                    }
+                    state_ = s;
+                } else {
+                    while (i < end && !wakes[bytes[i]]) ++i;
+                }
+                if (i == end) break;
+            }
+            if (step(windowStart_ + static_cast<std::int64_t>(i), bytes[i], size, match)) break;
+            ++i;
+        }
+        if (match.row < 0) {
+            position = windowStart_ + static_cast<std::int64_t>(i);
+            continue;
+        }
+        const RowProgram& row = program_.rows()[match.row];
+        bool written = true;
+        switch (row.kind) {
+        case ReplaceKind::Replace:
+            written = copyRange(in, out, pending, match.start) && out.write(row.replace.data(), row.replace.size());
+            break;
+        case ReplaceKind::InsertAfter:
+            written = copyRange(in, out, pending, match.end + 1) && out.write(row.replace.data(), row.replace.size());
+            break;
+        case ReplaceKind::InsertBefore:
+            written = copyRange(in, out, pending, match.start) && out.write(row.replace.data(), row.replace.size()) &&
+                      copyRange(in, out, match.start, match.end + 1);
+            break;
+        }
+        if (!written) {
+            result.ok = false;
+            break;
+        }
+        ++result.replaceCount;
+        pending = match.end + 1;
+        restart_ = pending;
+        position = pending;
+        resetCandidates();
+    }
+    if (result.ok && !copyRange(in, out, pending, size)) result.ok = false;
+    return result;
+}
+
+}  // namespace vrx::batch

@@ -1,0 +1,99 @@
+#pragma once
+// The streaming matcher of the batch engine: one pass over the input for every row of a
+// compiled table. Every start position is tried; at each byte the match that completes first
+// wins, then the one that started earliest, then the earlier row. The matched bytes are
+// replaced (or the text inserted before or after them) and matching starts over after them;
+// bytes a repetition hands back are scanned again. Memory is one input piece plus the
+// candidates; the input is only re-read where a match reaches back before the piece.
+
+#include "batch/BatchProgram.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace vrx::batch {
+
+class ScanInput {
+public:
+    virtual ~ScanInput() = default;
+    virtual std::int64_t size() const = 0;
+    // Reads exactly length bytes at position; false on a short read or an error.
+    virtual bool read(std::int64_t position, char* out, std::size_t length) = 0;
+    // The whole input when it is in memory, else null.
+    virtual const char* data() const { return nullptr; }
+};
+
+class ScanOutput {
+public:
+    virtual ~ScanOutput() = default;
+    virtual bool write(const char* bytes, std::size_t length) = 0;
+};
+
+struct ScanResult {
+    bool ok = true;
+    std::int32_t replaceCount = 0;
+};
+
+class BatchScanner {
+public:
+    static constexpr std::size_t kPieceSize = 262144;
+
+    explicit BatchScanner(const BatchProgram& program, std::size_t pieceSize = kPieceSize);
+    // Writes the new content to out. Not ok when reading or writing failed or stop was set
+    // (polled between pieces and every 64 KiB); out then holds an incomplete content.
+    ScanResult run(ScanInput& in, ScanOutput& out, const std::atomic<bool>* stop = nullptr);
+
+private:
+    struct Match {
+        std::int64_t start = -1;
+        std::int64_t end = -1;
+        int row = -1;
+    };
+    struct RepeatCandidate {
+        std::int64_t start = 0;
+        bool repeating = false;
+        int count = 0;
+        std::int64_t lastEnd = 0;
+        std::vector<std::int64_t> state;
+    };
+    struct ThreadRow {
+        int row = 0;
+        std::size_t offset = 0;          // of its thread state in threads_ (non-repeating rows)
+        bool active = false;
+        std::vector<RepeatCandidate> candidates;   // repeating rows: [0, live) in use
+        std::size_t live = 0;
+    };
+
+    bool idle() const { return active_.empty() && repeatActive_.empty(); }
+    void resetCandidates();
+    bool step(std::int64_t t, unsigned char c, std::int64_t size, Match& best);
+    void stepRepeating(ThreadRow& slot, std::int64_t t, unsigned char c, bool& reachedBreak, Match& best);
+    void startRepeating(ThreadRow& slot, std::int64_t t);
+    void dropDuplicateCandidates(ThreadRow& slot);
+    bool verifyLiteral(int row, std::int64_t t) const;
+    bool refill(ScanInput& in, std::int64_t position, std::int64_t size);
+    bool copyRange(ScanInput& in, ScanOutput& out, std::int64_t from, std::int64_t to);
+
+    const BatchProgram& program_;
+    std::size_t pieceSize_;
+    std::size_t keep_;
+    std::vector<char> buffer_;
+    std::vector<char> copyBuffer_;
+    const char* window_ = nullptr;
+    std::int64_t windowStart_ = 0;
+    std::size_t windowLength_ = 0;
+    std::int64_t restart_ = 0;           // no candidate starts before this position
+
+    std::uint32_t state_ = 0;            // automaton state
+    std::vector<std::uint8_t> wakes_;    // per byte: some thread row may start there
+    std::vector<ThreadRow> slots_;
+    std::vector<int> slotOfRow_;
+    std::vector<std::int64_t> threads_;
+    std::vector<int> active_;            // non-repeating slots with threads
+    std::vector<int> repeatActive_;      // repeating slots with candidates
+    std::vector<std::int64_t> next_, scratch_;
+};
+
+}  // namespace vrx::batch

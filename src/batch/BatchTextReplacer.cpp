@@ -1,0 +1,90 @@
+#include "batch/BatchTextReplacer.h"
+
+#include "batch/BatchScanner.h"
+#include "batch/BatchText.h"
+#include "engines/OutputSink.h"
+#include "engines/ResultCodes.h"
+#include "platform/SystemCalls.h"
+
+#include <algorithm>
+
+namespace vrx::batch {
+namespace {
+
+// The source file, read at explicit positions (a match may reach back before the piece).
+class FileInput : public ScanInput {
+public:
+    FileInput(int fd, std::int64_t size) : fd_(fd), size_(size) {}
+    std::int64_t size() const override { return size_; }
+    bool read(std::int64_t position, char* out, std::size_t length) override
+    {
+        while (length > 0) {
+            const ssize_t n = os::pread(fd_, out, length, static_cast<off_t>(position));
+            if (n <= 0) return false;   // an error, or the file shrank under us
+            out += n;
+            length -= static_cast<std::size_t>(n);
+            position += n;
+        }
+        return true;
+    }
+
+private:
+    int fd_;
+    std::int64_t size_;
+};
+
+class SinkOutput : public ScanOutput {
+public:
+    explicit SinkOutput(engines::TOutputSink& sink) : sink_(sink) {}
+    bool write(const char* bytes, std::size_t length) override { return length == 0 || sink_.append(bytes, length); }
+
+private:
+    engines::TOutputSink& sink_;
+};
+
+}  // namespace
+
+TBatchTextReplacer::TBatchTextReplacer(const std::atomic<bool>* owner, bool createBackup)
+    : TBaseReplacer(owner), pieceSize_(BatchScanner::kPieceSize)
+{
+    CreateBackup = createBackup;
+}
+
+void TBatchTextReplacer::SetPieceSize(std::size_t size) { pieceSize_ = size == 0 ? BatchScanner::kPieceSize : size; }
+
+int TBatchTextReplacer::BatchReplaceInFile(const std::string& fileName, const BatchProgram& program)
+{
+    ReplaceCount = 0;
+    FileSize = 0;
+    engines::TRewriteFiles files;
+    const int opened = OpenSourceAndTemp(fileName, files);
+    if (opened != engines::kResultSuccessful) return opened;
+
+    BatchScanner scanner(program, pieceSize_);
+    FileInput in(files.sourceFd(), FileSize);
+    engines::TFileOutput sink(files.tempFd());
+    SinkOutput out(sink);
+    const ScanResult result = scanner.run(in, out, Owner);
+    ReplaceCount = result.replaceCount;
+    bool ok = result.ok && !IsAborted();
+    // Nothing was written while no match was found, so an unchanged file costs one read.
+    if (ok && ReplaceCount > 0) ok = sink.finish();
+    return FinishReplace(files, ok);
+}
+
+int TBatchTextReplacer::BatchReplaceInFile(const std::string& fileName, const TBatchBlock& block, int pairCount)
+{
+    const std::size_t count = static_cast<std::size_t>(std::clamp<int>(pairCount, 0, static_cast<int>(block.size())));
+    const TBatchBlock pairs(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(count));
+    return BatchReplaceInFile(fileName, BatchProgram::compile(pairs));
+}
+
+std::string TBatchTextReplacer::BatchReplaceInText(std::string_view text, const TBatchBlock& block, int pairCount)
+{
+    std::int32_t count = 0;
+    std::string out = batch::BatchReplaceInText(text, block, pairCount, count);
+    ReplaceCount = count;
+    return out;
+}
+
+}  // namespace vrx::batch

@@ -1,0 +1,38 @@
+#include "documents/DocumentEngine.h"
+
+#include "core/FileProbes.h"
+#include "core/Masks.h"
+#include "platform/Files.h"
+
+namespace vrx::documents {
+
+bool CanChangeDocument(const std::string& fileName)
+{
+    const std::string real = os::resolveLinks(fileName);
+    if (!CanOpenExclusive(real)) return false;
+    const size_t slash = real.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : real.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? real : real.substr(slash + 1);
+    for (const std::string& lock : {folder + ".~lock." + name + "#", folder + "~$" + name})
+        if (os::pathExists(lock)) return false;
+    return true;
+}
+
+bool MatchesMasks(const std::string& fileName, std::string_view masks)
+{
+    const size_t slash = fileName.rfind('/');
+    const std::string_view name = slash == std::string::npos ? std::string_view(fileName)
+                                                              : std::string_view(fileName).substr(slash + 1);
+    return MatchPartFilterList(name, MakePartFilterList(masks), false);
+}
+
+std::string WithoutLineFeeds(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text)
+        if (c != '\n') out.push_back(c);
+    return out;
+}
+
+}  // namespace vrx::documents

@@ -1,0 +1,49 @@
+#pragma once
+// What the three Office engines share: the name masks of their document kinds, the stage
+// codes reported as a failed file's detail, the batch pairs they read, and the test that
+// another program holds a file.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace vrx::documents {
+
+// The masks the workers pick an engine by (the Open XML kinds added to the older ones).
+inline constexpr std::string_view kWordMasks = "*.doc;*.dot;*.rtf;*.wps;*.mcw;*.docx;*.adt;*.docm;*.dotx;*.dotm";
+inline constexpr std::string_view kExcelMasks = "*.xls;*.xlsx;*.xlsm;*.xlsb";
+inline constexpr std::string_view kPowerPointMasks = "*.ppt;*.mht;*.pps;*.pptx;*.ppsx;*.potx";
+// The kinds this layer reads itself; the others need the office suite.
+inline constexpr std::string_view kWordOpenXmlMasks = "*.docx;*.docm;*.dotx;*.dotm";
+inline constexpr std::string_view kExcelOpenXmlMasks = "*.xlsx;*.xlsm";
+inline constexpr std::string_view kPowerPointOpenXmlMasks = "*.pptx;*.ppsx;*.potx";
+
+// Stage codes: how far a file got (the detail code of a failed file).
+inline constexpr int kStageNoApplication = 99;   // the kind cannot be read (or the application is missing)
+inline constexpr int kStageSizeTaken = 1;
+inline constexpr int kStageExclusive = 3;
+inline constexpr int kStageOpening = 4;
+inline constexpr int kStageProtection = 5;
+inline constexpr int kStageSearching = 6;
+inline constexpr int kStageBackup = 7;
+inline constexpr int kStageSaving = 8;
+
+// One pair of a batch table as the engines read it (flags: 1 case-sensitive).
+struct TDocumentPair {
+    int Flags = 0;
+    std::string Find;
+    std::string Replace;
+};
+// Reads pair 1..count of the batch block.
+using TBatchPairReader = std::function<TDocumentPair(int index)>;
+
+// True when the file can be opened for reading and writing and no office program has put
+// its lock file next to it (".~lock.<name>#", "~$<name>").
+bool CanChangeDocument(const std::string& fileName);
+
+bool MatchesMasks(const std::string& fileName, std::string_view masks);
+
+// The texts without line feeds, as every automation engine reads them.
+std::string WithoutLineFeeds(std::string_view text);
+
+}  // namespace vrx::documents

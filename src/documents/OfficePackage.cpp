@@ -1,0 +1,310 @@
+#include "documents/OfficePackage.h"
+
+#include "documents/XmlTokenizer.h"
+#include "platform/Files.h"
+#include "platform/SystemCalls.h"
+
+#include <zip.h>
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace vrx::documents {
+
+namespace {
+
+std::string lowered(std::string_view text)
+{
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+    return out;
+}
+
+std::string_view withoutSlash(std::string_view name)
+{
+    while (!name.empty() && name.front() == '/') name.remove_prefix(1);
+    return name;
+}
+
+bool readWholeFile(int fd, std::string& out)
+{
+    struct stat st{};
+    if (os::fstat(fd, &st) != 0) return false;
+    out.resize(static_cast<size_t>(st.st_size));
+    const ssize_t got = os::readFull(fd, out.data(), out.size());
+    if (got < 0) return false;
+    out.resize(static_cast<size_t>(got));
+    return true;
+}
+
+}  // namespace
+
+std::string resolvePartName(std::string_view sourcePart, std::string_view target)
+{
+    std::vector<std::string> segments;
+    std::string_view rest = target;
+    if (!target.empty() && target.front() == '/') {
+        rest = withoutSlash(target);
+    } else {
+        const size_t slash = sourcePart.rfind('/');
+        std::string_view folder = slash == std::string_view::npos ? std::string_view() : sourcePart.substr(0, slash);
+        while (!folder.empty()) {
+            const size_t next = folder.find('/');
+            segments.emplace_back(folder.substr(0, next));
+            if (next == std::string_view::npos) break;
+            folder.remove_prefix(next + 1);
+        }
+    }
+    while (!rest.empty()) {
+        const size_t next = rest.find('/');
+        const std::string_view segment = rest.substr(0, next);
+        if (segment == "..") {
+            if (!segments.empty()) segments.pop_back();
+        } else if (!segment.empty() && segment != ".") {
+            segments.emplace_back(segment);
+        }
+        if (next == std::string_view::npos) break;
+        rest.remove_prefix(next + 1);
+    }
+    std::string out;
+    for (const auto& segment : segments) {
+        if (!out.empty()) out.push_back('/');
+        out += segment;
+    }
+    return out;
+}
+
+OfficePackage::~OfficePackage()
+{
+    if (archive_) zip_discard(archive_);
+    if (source_) zip_source_free(source_);
+}
+
+PackageStatus OfficePackage::open(const std::string& path, std::unique_ptr<OfficePackage>& out)
+{
+    std::unique_ptr<OfficePackage> package(new OfficePackage());
+    package->path_ = os::resolveLinks(path);
+    struct stat st{};
+    if (os::stat(package->path_.c_str(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? PackageStatus::Missing : PackageStatus::Unreadable;
+    if (!S_ISREG(st.st_mode)) return PackageStatus::Unreadable;
+    package->file_ = os::FileHandle(os::open(package->path_.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!package->file_.valid() || !readWholeFile(package->file_.get(), package->bytes_))
+        return PackageStatus::Unreadable;
+    const std::string& bytes = package->bytes_;
+    static constexpr unsigned char kCompoundMagic[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+    if (bytes.size() >= 8 && std::memcmp(bytes.data(), kCompoundMagic, 8) == 0) return PackageStatus::Encrypted;
+    if (bytes.size() < 4 || bytes.compare(0, 2, "PK") != 0) return PackageStatus::NotAPackage;
+
+    // libzip owns its copy: when it writes the new package it frees the buffer it read.
+    void* copy = std::malloc(bytes.size());
+    if (!copy) return PackageStatus::Unreadable;
+    std::memcpy(copy, bytes.data(), bytes.size());
+    package->size_ = static_cast<std::int64_t>(bytes.size());
+    package->bytes_.clear();
+    package->bytes_.shrink_to_fit();
+    zip_error_t error;
+    zip_error_init(&error);
+    package->source_ = zip_source_buffer_create(copy, static_cast<zip_uint64_t>(package->size_), 1, &error);
+    if (!package->source_) {
+        std::free(copy);
+        zip_error_fini(&error);
+        return PackageStatus::NotAPackage;
+    }
+    zip_source_keep(package->source_);   // survives zip_close: it then holds the new package
+    package->archive_ = zip_open_from_source(package->source_, 0, &error);
+    zip_error_fini(&error);
+    if (!package->archive_) return PackageStatus::NotAPackage;
+    package->loadContentTypes();
+    if (package->defaults_.empty() && package->overrides_.empty()) return PackageStatus::NotAPackage;
+    out = std::move(package);
+    return PackageStatus::Ok;
+}
+
+long long OfficePackage::indexOf(std::string_view name) const
+{
+    if (!archive_) return -1;
+    const std::string key(withoutSlash(name));
+    // Part names compare without regard to letter case.
+    return zip_name_locate(archive_, key.c_str(), ZIP_FL_NOCASE | ZIP_FL_ENC_GUESS);
+}
+
+bool OfficePackage::hasPart(std::string_view name) const
+{
+    return replaced_.count(lowered(withoutSlash(name))) > 0 || indexOf(name) >= 0;
+}
+
+std::optional<std::string> OfficePackage::readPart(std::string_view name) const
+{
+    if (const auto it = replaced_.find(lowered(withoutSlash(name))); it != replaced_.end()) return it->second;
+    const long long index = indexOf(name);
+    if (index < 0) return std::nullopt;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+        return std::nullopt;
+    zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
+    if (!file) return std::nullopt;
+    std::string data;
+    data.resize(static_cast<size_t>(st.size));
+    zip_int64_t total = 0;
+    while (total < static_cast<zip_int64_t>(data.size())) {
+        const zip_int64_t got = zip_fread(file, data.data() + total, data.size() - static_cast<size_t>(total));
+        if (got <= 0) break;
+        total += got;
+    }
+    const bool ok = total == static_cast<zip_int64_t>(data.size()) && zip_fclose(file) == 0;
+    if (!ok) return std::nullopt;
+    return data;
+}
+
+void OfficePackage::loadContentTypes()
+{
+    const auto xml = readPart("[Content_Types].xml");
+    if (!xml) return;
+    pugi::xml_document doc;
+    if (!doc.load_buffer(xml->data(), xml->size())) return;
+    for (const pugi::xml_node node : doc.document_element().children()) {
+        const std::string_view local = localName(node.name());
+        if (local == "Default")
+            defaults_[lowered(node.attribute("Extension").value())] = node.attribute("ContentType").value();
+        else if (local == "Override")
+            overrides_[lowered(withoutSlash(node.attribute("PartName").value()))] = node.attribute("ContentType").value();
+    }
+}
+
+std::string OfficePackage::contentTypeOf(std::string_view name) const
+{
+    const std::string key = lowered(withoutSlash(name));
+    if (const auto it = overrides_.find(key); it != overrides_.end()) return it->second;
+    const size_t dot = key.rfind('.');
+    const size_t slash = key.rfind('/');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+        if (const auto it = defaults_.find(key.substr(dot + 1)); it != defaults_.end()) return it->second;
+    return {};
+}
+
+std::vector<std::string> OfficePackage::partsOfType(const std::vector<std::string_view>& types) const
+{
+    std::vector<std::string> out;
+    if (!archive_) return out;
+    const zip_int64_t count = zip_get_num_entries(archive_, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* name = zip_get_name(archive_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+        if (!name) continue;
+        const std::string type = contentTypeOf(name);
+        if (std::find(types.begin(), types.end(), type) != types.end()) out.emplace_back(name);
+    }
+    return out;
+}
+
+std::vector<Relationship> OfficePackage::relationships(std::string_view partName) const
+{
+    const std::string_view part = withoutSlash(partName);
+    const size_t slash = part.rfind('/');
+    const std::string relsName = slash == std::string_view::npos
+                                     ? "_rels/" + std::string(part) + ".rels"
+                                     : std::string(part.substr(0, slash)) + "/_rels/" +
+                                           std::string(part.substr(slash + 1)) + ".rels";
+    std::vector<Relationship> out;
+    const auto xml = readPart(relsName);
+    if (!xml) return out;
+    pugi::xml_document doc;
+    if (!doc.load_buffer(xml->data(), xml->size())) return out;
+    for (const pugi::xml_node node : doc.document_element().children()) {
+        if (localName(node.name()) != "Relationship") continue;
+        Relationship rel;
+        rel.id = node.attribute("Id").value();
+        rel.type = node.attribute("Type").value();
+        if (std::string_view(node.attribute("TargetMode").value()) != "External")
+            rel.target = resolvePartName(part, node.attribute("Target").value());
+        out.push_back(std::move(rel));
+    }
+    return out;
+}
+
+std::string OfficePackage::relatedPart(std::string_view partName, std::string_view typeSuffix) const
+{
+    for (const auto& rel : relationships(partName))
+        if (!rel.target.empty() && std::string_view(rel.type).ends_with(typeSuffix)) return rel.target;
+    return {};
+}
+
+bool OfficePackage::replacePart(std::string_view name, std::string content)
+{
+    const long long index = indexOf(name);
+    if (index < 0) return false;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &st);
+    const std::string key = lowered(withoutSlash(name));
+    auto& kept = keepAlive_.emplace_back(content);
+    zip_source_t* data = zip_source_buffer(archive_, kept.data(), kept.size(), 0);
+    if (!data) return false;
+    if (zip_file_replace(archive_, static_cast<zip_uint64_t>(index), data, 0) != 0) {
+        zip_source_free(data);
+        return false;
+    }
+    zip_set_file_compression(archive_, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0);
+    if (st.valid & ZIP_STAT_MTIME) zip_file_set_mtime(archive_, static_cast<zip_uint64_t>(index), st.mtime, 0);
+    replaced_[key] = std::move(content);
+    return true;
+}
+
+bool OfficePackage::save(const std::atomic<bool>* stop, std::string& error)
+{
+    if (!archive_) {
+        error = "the package is closed";
+        return false;
+    }
+    if (zip_close(archive_) != 0) {
+        error = zip_strerror(archive_);
+        return false;
+    }
+    archive_ = nullptr;
+    os::TemporarySibling temp(path_);
+    if (!temp.valid()) {
+        error = std::strerror(errno);
+        return false;
+    }
+    if (zip_source_open(source_) != 0) {
+        error = "cannot read the new package";
+        return false;
+    }
+    std::vector<char> buffer(1 << 18);
+    bool ok = true;
+    for (;;) {
+        if (stop && stop->load()) {
+            error = "stopped";
+            ok = false;
+            break;
+        }
+        const zip_int64_t got = zip_source_read(source_, buffer.data(), buffer.size());
+        if (got < 0) {
+            error = "cannot read the new package";
+            ok = false;
+            break;
+        }
+        if (got == 0) break;
+        if (!os::writeAll(temp.fd(), buffer.data(), static_cast<size_t>(got))) {
+            error = std::strerror(errno);
+            ok = false;
+            break;
+        }
+    }
+    zip_source_close(source_);
+    if (!ok) return false;
+    os::copyMetadata(file_.get(), temp.fd());
+    if (!temp.commit()) {
+        error = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace vrx::documents

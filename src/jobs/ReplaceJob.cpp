@@ -1,0 +1,61 @@
+#include "jobs/ReplaceJob.h"
+
+#include <stdexcept>
+
+namespace vrx::jobs {
+
+using namespace engines;
+
+bool IsReplaceMode(int mode)
+{
+    switch (mode) {
+    case kModeReplace:
+    case kModeDelete:
+    case kModeInsertToHead:
+    case kModeInsertAfter:
+    case kModeInsertBefore:
+    case kModeInsertBetween:
+    case kModeInsertToFoot:
+    case kModeJustFind: return true;
+    default: return false;
+    }
+}
+
+TReplaceJob PrepareReplaceJob(const TReplaceInput& input, TUserParameters* parameters)
+{
+    if (!IsReplaceMode(input.Mode)) throw std::invalid_argument("unknown replace mode " + std::to_string(input.Mode));
+    if (input.Find.empty()) throw std::invalid_argument("No Text in window");
+
+    const int mode = input.Mode;
+    const bool atEnds = mode == kModeInsertToHead || mode == kModeInsertToFoot;
+    TRequestOptions options;
+    // Head and foot clear and disable both boxes: the text goes in exactly as typed.
+    options.CaseSensitive = atEnds ? false : input.CaseSensitive;
+    options.CaseBoxEnabled = !atEnds;
+    options.WholeWord = atEnds ? false : input.WholeWord;
+    options.DosCharset = input.DosCharset;
+    options.OemCodePage = input.OemCodePage;
+
+    TReplaceJob job;
+    job.Mode = mode;
+    job.CreateBackup = input.CreateBackup;
+    std::string find = input.Find;
+    std::string replace = input.Replace;
+    if (mode == kModeInsertBetween) {
+        // Measured in request bytes: the OEM form of a text can be shorter than its UTF-8 form.
+        job.FirstPartLen = static_cast<std::int32_t>(ConvertLikeRequest(find, options).size());
+        find += input.Ending;
+    }
+    if (mode == kModeDelete || atEnds || mode == kModeJustFind) replace.clear();
+    job.Request = InitReplacerStructure(find, replace, options);
+
+    if (parameters != nullptr) {
+        if (mode == kModeInsertBetween) parameters->SetDefault("sizeOfFirstPart", std::to_string(job.FirstPartLen));
+        parameters->SetDefault("TypeOfReplacing", std::to_string(mode));
+        parameters->SetDefault("CreateBackUpCopy", input.CreateBackup ? "-1" : "0");
+        parameters->SetValue("MSWORD_WHOLEWORD", options.WholeWord ? "-1" : "0");
+    }
+    return job;
+}
+
+}  // namespace vrx::jobs

@@ -1,0 +1,125 @@
+#include "jobs/Replacer.h"
+
+#include "engines/ResultCodes.h"
+#include "platform/FileInfo.h"
+#include "platform/Files.h"
+
+#include <stdexcept>
+
+namespace vrx::jobs {
+
+using namespace engines;
+
+TFileResult PanelReport(int status, std::int64_t sizeAfter)
+{
+    TFileResult report;
+    switch (status) {
+    case kResultSuccessful:
+    case kResultUnchanged:
+    case kResultNotSupported:
+    case kResultProtected:
+        report.flags = kResultUnchoose | kResultNewSize;
+        if (status == kResultSuccessful) report.flags |= kStatusSuccessful;
+        if (status == kResultUnchanged) report.flags |= kStatusUnchanged;
+        report.newSize = sizeAfter;
+        break;
+    case kResultNotFound: report.flags = kResultUnchoose | kResultRemove | kStatusFailed; break;
+    default: report.flags = kResultUnchoose | kStatusFailed; break;
+    }
+    return report;
+}
+
+TReplacer::TReplacer(TReplacerHost& host, TReplaceJob job, const TUserParameters* parameters,
+                     TDocumentEngineFactory documentEngines)
+    : host_(host), job_(std::move(job)), parameters_(parameters), factory_(std::move(documentEngines))
+{
+    if (!IsReplaceMode(job_.Mode)) throw std::invalid_argument("unknown replace mode " + std::to_string(job_.Mode));
+    if (job_.Request.Find.empty()) throw std::invalid_argument("the replace request has no find text");
+    if (job_.Mode == kModeInsertBetween &&
+        (job_.FirstPartLen < 1 || job_.FirstPartLen > job_.Request.FindLen()))
+        throw std::invalid_argument("insert between needs a first part within the find text");
+    if (!factory_) factory_ = UnsupportedDocumentFactory;
+}
+
+TReplacer::~TReplacer()
+{
+    if (thread_.joinable()) {
+        Terminate();
+        thread_.join();
+    }
+}
+
+void TReplacer::Start()
+{
+    if (thread_.joinable()) throw std::logic_error("the replace worker is already running");
+    thread_ = std::thread([this] { Execute(); });
+}
+
+void TReplacer::Wait()
+{
+    if (thread_.joinable()) thread_.join();
+}
+
+void TReplacer::processFile(const TChosenFile& item, TTextReplacer& text, TDocumentKindLists& kinds,
+                            std::unique_ptr<TDocumentReplacer> (&documents)[4])
+{
+    const std::string path = item.path();
+    currentDone_.store(0, std::memory_order_relaxed);
+    const auto info = os::fileInfo(path);
+    currentSize_.store(info ? info->size : 0, std::memory_order_relaxed);
+
+    int status = kResultFailed;
+    int extra = 0;
+    std::int64_t sizeBefore = 0;
+    std::int32_t count = 0;
+    const TDocumentKind kind = kinds.DocumentKind(item.name);
+    if (kind == TDocumentKind::Plain) {
+        // The engine leaves these alone for a file it cannot open; do not report the last file's.
+        text.FileSize = 0;
+        text.ReplaceCount = 0;
+        status = text.ProcessFile(path);
+        sizeBefore = text.FileSize;
+        count = text.ReplaceCount;
+    } else {
+        auto& engine = documents[static_cast<int>(kind) - 1];
+        if (!engine) {
+            // Made on first use: a document engine may start an office program.
+            const TEngineSetup setup{&stop_, job_.Mode, &job_.Request, job_.CreateBackup, job_.FirstPartLen,
+                                     parameters_};
+            engine = factory_(kind, setup);
+            if (!engine) engine = std::make_unique<TUnsupportedDocument>();
+        }
+        status = engine->ProcessFile(path);
+        sizeBefore = engine->FileSize();
+        count = engine->ReplaceCount();
+        extra = engine->Extra();
+    }
+    // Failed files keep their content, so their size now is still worth showing.
+    const std::int64_t sizeAfter = status == kResultNotFound ? -1 : os::fileSize64(path);
+    host_.OnFileStatus(PanelReport(status, sizeAfter));
+    host_.OnFileResult(status, extra, count, sizeBefore, sizeAfter);
+    filesDone_.fetch_add(1, std::memory_order_relaxed);
+}
+
+void TReplacer::Execute()
+{
+    finalState_.store(0);
+    TDocumentKindLists kinds;
+    TTextReplacer text(&stop_, job_.Mode, &job_.Request, job_.CreateBackup);
+    text.FirstPartLen = job_.FirstPartLen;
+    text.Progress = &currentDone_;
+    std::unique_ptr<TDocumentReplacer> documents[4];
+
+    TChosenFile item;
+    bool have = host_.OnGetNextFile(item);
+    while (have && !stop_.load()) {
+        processFile(item, text, kinds, documents);
+        item = TChosenFile{};
+        have = host_.OnGetNextFile(item);
+    }
+    const int state = stop_.load() ? kFinalStopped : kFinalCompleted;
+    finalState_.store(state);
+    host_.OnRunEnded(state);
+}
+
+}  // namespace vrx::jobs

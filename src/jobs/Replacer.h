@@ -1,0 +1,66 @@
+#pragma once
+// TReplacer, the replace worker: walks the chosen files through its host, hands each to the
+// engine for its document kind, and reports every outcome to the panel entry and the results.
+// It runs on a thread of its own (Start, then Wait) or on the caller's (Execute); Terminate
+// asks it to stop, which the worker sees between files and the engines between pieces.
+
+#include "engines/TextReplacer.h"
+#include "jobs/DocumentEngines.h"
+#include "jobs/ReplaceJob.h"
+#include "jobs/ReplacerHost.h"
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
+
+namespace vrx::jobs {
+
+inline constexpr int kFinalStopped = 1;
+inline constexpr int kFinalCompleted = 2;
+
+class TReplacer {
+public:
+    // The job is copied; parameters (not owned) go to the document engines. Without a factory
+    // every document kind is reported as not supported.
+    TReplacer(TReplacerHost& host, TReplaceJob job, const TUserParameters* parameters = nullptr,
+              TDocumentEngineFactory documentEngines = {});
+    ~TReplacer();   // asks a running worker to stop and waits for it
+    TReplacer(const TReplacer&) = delete;
+    TReplacer& operator=(const TReplacer&) = delete;
+
+    void Start();
+    void Wait();
+    void Execute();
+    void Terminate() { stop_.store(true); }
+    bool Terminated() const { return stop_.load(); }
+    const std::atomic<bool>& StopFlag() const { return stop_; }
+
+    // 0 while running, then 1 when stopped by the user, 2 when every file was handled.
+    int FinalState() const { return finalState_.load(); }
+
+    // Progress counters for a display to poll from any thread.
+    std::int64_t FilesDone() const { return filesDone_.load(std::memory_order_relaxed); }
+    std::int64_t CurrentFileDone() const { return currentDone_.load(std::memory_order_relaxed); }
+    std::int64_t CurrentFileSize() const { return currentSize_.load(std::memory_order_relaxed); }
+
+private:
+    void processFile(const TChosenFile& item, engines::TTextReplacer& text, TDocumentKindLists& kinds,
+                     std::unique_ptr<TDocumentReplacer> (&documents)[4]);
+
+    TReplacerHost& host_;
+    TReplaceJob job_;
+    const TUserParameters* parameters_;
+    TDocumentEngineFactory factory_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> finalState_{0};
+    std::atomic<std::int64_t> filesDone_{0};
+    std::atomic<std::int64_t> currentDone_{0};
+    std::atomic<std::int64_t> currentSize_{0};
+    std::thread thread_;
+};
+
+// The panel report for a result code: the flags and size of TFileResult (status marks 0x40
+// successful, 0x80 failed, 0xC0 unchanged).
+TFileResult PanelReport(int status, std::int64_t sizeAfter);
+
+}  // namespace vrx::jobs

@@ -1,0 +1,26 @@
+#pragma once
+// The narrow interface through which the replace worker reaches the rest of the program. The
+// program runs each call on its user-interface thread while the worker waits; the command line
+// and the tests answer directly on the worker's thread.
+
+#include "core/ChosenFile.h"
+
+#include <cstdint>
+
+namespace vrx::jobs {
+
+class TReplacerHost {
+public:
+    virtual ~TReplacerHost() = default;
+    // The next chosen file; false when none is left (that ends the run).
+    virtual bool OnGetNextFile(TChosenFile& item) = 0;
+    // The outcome for the file's panel entry (status mark, new size, removal).
+    virtual void OnFileStatus(const TFileResult& report) = 0;
+    // The outcome for the results: result code, engine detail code, replacements, sizes.
+    virtual void OnFileResult(int status, int extra, std::int32_t count, std::int64_t sizeBefore,
+                              std::int64_t sizeAfter) = 0;
+    // The run has ended; finalState is 1 when it was stopped, 2 when it ran to the end.
+    virtual void OnRunEnded(int finalState) { (void)finalState; }
+};
+
+}  // namespace vrx::jobs

@@ -1,0 +1,212 @@
+// The batch matching rules on hand-picked cases, then the engine against the plain reference.
+#include "BatchTestSupport.h"
+#include "ReferenceBatch.h"
+
+#include "batch/BatchText.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace vrx::test {
+namespace {
+
+using batch::ReplaceKind;
+
+struct MatchCase {
+    const char* name;
+    std::vector<Row> rows;
+    std::string input;
+    std::string expected;
+    int count;
+};
+
+class BatchRules : public ::testing::TestWithParam<MatchCase> {};
+
+TEST_P(BatchRules, GivesTheExpectedText)
+{
+    const MatchCase& c = GetParam();
+    const auto block = blockOf(c.rows);
+    for (std::size_t piece : {std::size_t(0), std::size_t(1), std::size_t(3)}) {
+        int count = 0;
+        EXPECT_EQ(runScanner(block, c.input, count, piece), c.expected) << "piece " << piece;
+        EXPECT_EQ(count, c.count) << "piece " << piece;
+    }
+    int refCount = 0;
+    EXPECT_EQ(ReferenceBatch(block).apply(c.input, refCount), c.expected) << "reference";
+    EXPECT_EQ(refCount, c.count);
+}
+
+const Row ci(std::string f, std::string r, ReplaceKind k = ReplaceKind::Replace) { return {f, r, false, k}; }
+const Row cs(std::string f, std::string r, ReplaceKind k = ReplaceKind::Replace) { return {f, r, true, k}; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BatchRules,
+    ::testing::Values(
+        MatchCase{"EarliestCompletionWins", {ci("cat", "dog"), ci("category", "class")}, "category", "dogegory", 1},
+        MatchCase{"EarliestStartOnEqualEnd", {ci("bc", "2"), ci("abc", "1")}, "abc", "1", 1},
+        MatchCase{"EarlierRowOnEqualRows", {ci("ab", "1"), ci("ab", "2")}, "ab ab", "1 1", 2},
+        MatchCase{"EveryStartTried", {ci("ab", "X")}, "aab", "aX", 1},
+        MatchCase{"NoOverlapLeftToRight", {ci("aa", "b")}, "aaa", "ba", 1},
+        MatchCase{"IgnoresCase", {ci("cat", "x")}, "Cat CAT cat", "x x x", 3},
+        MatchCase{"CaseSensitiveRow", {cs("Cat", "x")}, "Cat CAT cat", "x CAT cat", 1},
+        MatchCase{"LettersOutsideAscii", {ci("\xC3\xA9t\xC3\xA9", "summer")}, "\xC3\x89T\xC3\x89 \xC3\xA9t\xC3\xA9",
+                  "summer summer", 2},
+        MatchCase{"CodesCompareExactly", {ci("#x41,x42#", "X")}, "AB ab", "X ab", 1},
+        MatchCase{"DecimalCodes", {ci("#13,10#", " ")}, "a\r\nb\nc", "a b\nc", 1},
+        MatchCase{"Set", {ci("a[0-9]b", "X")}, "a5b axb", "X axb", 1},
+        MatchCase{"NegatedSet", {ci("a#[^0-9]#b", "X")}, "a5b axb", "a5b X", 1},
+        MatchCase{"SetInItem", {ci("a#[0-9],?#b", "X")}, "a5zb a55", "X a55", 1},
+        MatchCase{"EscapedHashAndStar", {cs("##1**", "X")}, "#1* #1", "X #1", 1},
+        MatchCase{"InsertBefore", {ci("word", "new ", ReplaceKind::InsertBefore)}, "a word", "a new word", 1},
+        MatchCase{"InsertAfter", {ci("word", " new", ReplaceKind::InsertAfter)}, "word.", "word new.", 1},
+        MatchCase{"StarTakesTheShortestRun", {ci("a#*#c", "X")}, "abbbc abc", "X X", 2},
+        MatchCase{"StarMayBeEmpty", {ci("a#*#c", "X")}, "ac", "X", 1},
+        MatchCase{"FinalStarReachesTheEnd", {ci("b#*#", "X")}, "aabxyz", "aaX", 1},
+        MatchCase{"FinalStarYieldsToEarlierCompletion", {ci("a#*#", "X"), ci("q", "Y")}, "aqa", "aYX", 2},
+        MatchCase{"BreakEndsAFinalStar", {cs("BEGIN#*#", ""), cs("END#B#", "END")}, "x BEGIN y END z", "x  z", 1},
+        MatchCase{"RepetitionIsGreedy", {ci("x*2*ab", "R")}, "xababab!", "R!", 1},
+        MatchCase{"RepetitionBelowItsMinimum", {ci("x*2*ab", "R")}, "xab!", "xab!", 0},
+        MatchCase{"RepetitionHandsBytesBack", {ci("x*1*abc", "R"), ci("bx", "Q")}, "xabcabx", "RaQ", 2},
+        MatchCase{"RepetitionToTheEnd", {ci("x*1*ab", "R")}, "xabab", "R", 1},
+        MatchCase{"EmptyInput", {ci("a", "b")}, "", "", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BatchReplaceInText, FindTextsAreLiteral)
+{
+    // "#" and "*" are plain bytes here, and rows that ignore case match either case.
+    const auto block = blockOf({ci("#fn#", "report"), ci("#fe#", "txt"), ci("*", "star")});
+    std::int32_t count = 0;
+    EXPECT_EQ(batch::BatchReplaceInText("#FN#.#Fe# *", block, 3, count), "report.txt star");
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(batch::BatchReplaceInText("#FN#", block, 0, count), "#FN#");
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(batch::BatchReplaceInText("", block, 3, count), "");
+}
+
+TEST(BatchReplaceInText, KindIsNotUsed)
+{
+    const auto block = blockOf({ci("a", "b", ReplaceKind::InsertBefore)});
+    std::int32_t count = 0;
+    EXPECT_EQ(batch::BatchReplaceInText("xax", block, 1, count), "xbx");
+}
+
+// Random tables in the whole pattern language against the reference.
+class RandomTables {
+public:
+    explicit RandomTables(unsigned seed) : rng_(seed) {}
+
+    std::string text(int maxLength)
+    {
+        static const char alphabet[] = "abcAB#x";
+        std::string s(pick(maxLength + 1), ' ');
+        for (char& ch : s) ch = alphabet[pick(sizeof alphabet - 1)];
+        return s;
+    }
+
+    std::string element()
+    {
+        switch (pick(16)) {
+        case 0: return "#97#";
+        case 1: return "#x62,x41#";
+        case 2: return "#?#";
+        case 3: return "[ab]";
+        case 4: return "#[^a]#";
+        case 5: return "#*#";
+        case 6: return "#97,B#";
+        case 7: return "##";
+        default: return std::string(1, "abcAx"[pick(5)]);
+        }
+    }
+
+    Row row()
+    {
+        Row r;
+        const int elements = 1 + pick(4);
+        const int marker = pick(6) == 0 ? pick(elements) : -1;
+        for (int i = 0; i < elements; ++i) {
+            if (i == marker) r.find += "*" + std::to_string(1 + pick(2)) + "*";
+            std::string e = element();
+            if (e == "[ab]" && pick(2) == 0) e = "#[ab]#";
+            r.find += e;
+        }
+        r.caseSensitive = pick(2) == 0;
+        static const char* replaces[] = {"", "X", "YZ", "a"};
+        r.replace = replaces[pick(4)];
+        r.kind = static_cast<ReplaceKind>(1 + pick(3));
+        return r;
+    }
+
+    int pick(std::size_t n) { return static_cast<int>(std::uniform_int_distribution<std::size_t>(0, n - 1)(rng_)); }
+
+private:
+    std::mt19937 rng_;
+};
+
+TEST(BatchDifferential, PatternTablesMatchTheReference)
+{
+    RandomTables random(20261220);
+    int cases = 0;
+    while (cases < 3000) {
+        std::vector<Row> rows;
+        const int count = 1 + random.pick(4);
+        for (int i = 0; i < count; ++i) {
+            Row r = random.row();
+            if (batch::parseFindPattern(r.find, r.caseSensitive).valid()) rows.push_back(r);
+        }
+        if (rows.empty()) continue;
+        const auto block = blockOf(rows);
+        const std::string input = random.text(40);
+        int expectedCount = 0;
+        const std::string expected = ReferenceBatch(block).apply(input, expectedCount);
+        std::string table;
+        for (const Row& r : rows) table += (r.caseSensitive ? "+" : "") + r.find + "=" + r.replace + " ";
+        for (std::size_t piece : {std::size_t(0), std::size_t(1 + random.pick(5))}) {
+            int got = 0;
+            ASSERT_EQ(runScanner(block, input, got, piece), expected)
+                << "table " << table << "input '" << input << "' piece " << piece;
+            ASSERT_EQ(got, expectedCount);
+        }
+        ++cases;
+    }
+}
+
+TEST(BatchDifferential, ManyLiteralRowsMatchTheReference)
+{
+    // Words over a small alphabet, so rows are suffixes and prefixes of each other and the
+    // automaton's failure and dictionary links all come into play.
+    std::mt19937 rng(7);
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    for (int round = 0; round < 400; ++round) {
+        std::vector<Row> rows;
+        const int count = 1 + pick(30);
+        for (int i = 0; i < count; ++i) {
+            Row r;
+            const int length = 1 + pick(4);
+            for (int k = 0; k < length; ++k) r.find += "abAB\xC3\xA9"[pick(5)];
+            r.caseSensitive = pick(3) == 0;
+            r.replace = std::string(1, "XYZ"[pick(3)]);
+            r.kind = static_cast<ReplaceKind>(1 + pick(3));
+            rows.push_back(r);
+        }
+        const auto block = blockOf(rows);
+        std::string input(pick(200), ' ');
+        for (char& ch : input) ch = "abAB\xC3\xA9\x89 "[pick(7)];
+        int expectedCount = 0;
+        const std::string expected = ReferenceBatch(block).apply(input, expectedCount);
+        for (std::size_t piece : {std::size_t(0), std::size_t(1 + pick(7))}) {
+            int got = 0;
+            ASSERT_EQ(runScanner(block, input, got, piece), expected) << "round " << round;
+            ASSERT_EQ(got, expectedCount);
+        }
+        // The literal form of the same rows (used for file macros) against the reference.
+        int literalCount = 0;
+        int refLiteralCount = 0;
+        ASSERT_EQ(runScanner(block, input, literalCount, 0, true),
+                  ReferenceBatch(block, true).apply(input, refLiteralCount));
+        ASSERT_EQ(literalCount, refLiteralCount);
+    }
+}
+
+}  // namespace
+}  // namespace vrx::test

@@ -1,0 +1,196 @@
+// The batch replace worker: file macros, skipped folders, panel flags, sizes.
+#include "BatchTestSupport.h"
+
+#include "support/TempDir.h"
+
+#include "batch/BatchReplacer.h"
+#include "batch/FileMacros.h"
+#include "engines/ResultCodes.h"
+#include "tables/TableCompiler.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace vrx::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status;
+    std::int32_t count;
+    std::int64_t before;
+    std::int64_t after;
+    std::uint32_t flags;
+};
+
+class RecordingHost : public batch::TBatchReplacerHost {
+public:
+    explicit RecordingHost(std::vector<std::string> paths) : paths_(std::move(paths)) {}
+    bool OnGetNextFile(TChosenFile& item) override
+    {
+        if (next_ >= paths_.size()) return false;
+        const fs::path p(paths_[next_++]);
+        item.folder = p.parent_path().string();
+        item.name = p.filename().string();
+        return true;
+    }
+    void OnFileStatus(const TFileResult& report) override { flags_ = report.flags; }
+    void OnFileResult(int status, int, std::int32_t count, std::int64_t before, std::int64_t after) override
+    {
+        outcomes.push_back({status, count, before, after, flags_});
+    }
+    std::vector<Outcome> outcomes;
+
+private:
+    std::vector<std::string> paths_;
+    std::size_t next_ = 0;
+    std::uint32_t flags_ = 0;
+};
+
+tables::TReplacementTable tableOf(std::vector<std::pair<std::string, std::string>> rows)
+{
+    tables::TReplacementTable table;
+    for (auto& [find, replace] : rows) table.addRow(false, find, replace);
+    return table;
+}
+
+batch::TBatchBlock compiled(const tables::TReplacementTable& table)
+{
+    auto result = tables::CompileTable(table);
+    EXPECT_TRUE(result.block);
+    return result.block ? *result.block : batch::TBatchBlock{};
+}
+
+TEST(BatchWorker, FillsInFileMacrosPerFile)
+{
+    TempDir dir;
+    const std::string doc = dir.write("a/x.doc", "NAME");
+    const std::string hashed = dir.write("a#b.txt", "NAME");
+    fs::create_directories(dir / "folder");
+    const std::string third = dir.write("c.txt", "NAME");
+    const auto table = tableOf({{"name", "backup of #FN#.#FE# (#c#) in #fp#"}});
+    RecordingHost host({doc, hashed, dir / "folder", third});
+    batch::TBatchReplacer worker(host, table, compiled(table), false);
+    EXPECT_EQ(worker.Run(), 2);
+    EXPECT_TRUE(worker.HasMacros());
+    EXPECT_EQ(readFile(doc), "backup of x.doc (0) in " + dir.path() + "/a/");
+    EXPECT_EQ(readFile(hashed), "backup of a#b.txt (1) in " + dir.path() + "/");
+    EXPECT_EQ(readFile(third), "backup of c.txt (2) in " + dir.path() + "/");   // the folder is not counted
+    ASSERT_EQ(host.outcomes.size(), 3u);                                         // nor reported
+}
+
+TEST(BatchWorker, TableWithoutMacrosIsUsedAsCompiled)
+{
+    TempDir dir;
+    const auto table = tableOf({{"a", "#FX#"}});   // not a macro (and not valid): no expansion
+    batch::TBatchBlock block = {{false, "a", "b", batch::ReplaceKind::Replace}};
+    RecordingHost host({dir.write("f.txt", "aa")});
+    batch::TBatchReplacer worker(host, table, block, false);
+    worker.Run();
+    EXPECT_FALSE(worker.HasMacros());
+    EXPECT_EQ(worker.Block()[0].replace, "b");
+    EXPECT_EQ(readFile(dir / "f.txt"), "bb");
+}
+
+TEST(BatchWorker, PanelFlagsAndSizes)
+{
+    TempDir dir;
+    const std::string changed = dir.write("changed.txt", "cat");
+    const std::string same = dir.write("same.txt", "dog");
+    const std::string big = dir / "big.bin";
+    {
+        std::ofstream(big, std::ios::binary) << "x";
+    }
+    const std::int64_t bigSize = (std::int64_t(1) << 31) + 7;
+    fs::resize_file(big, static_cast<std::uintmax_t>(bigSize));
+    const auto table = tableOf({{"cat", "tiger"}});
+    RecordingHost host({changed, same, dir / "gone.txt", big});
+    batch::TBatchReplacer worker(host, table, compiled(table), false);
+    worker.Run();
+    ASSERT_EQ(host.outcomes.size(), 4u);
+    const auto& o = host.outcomes;
+    EXPECT_EQ(o[0].status, engines::kResultSuccessful);
+    EXPECT_EQ(o[0].flags, 0x52u);
+    EXPECT_EQ(o[0].before, 3);
+    EXPECT_EQ(o[0].after, 5);
+    EXPECT_EQ(o[1].status, engines::kResultUnchanged);
+    EXPECT_EQ(o[1].flags, 0xD2u);
+    EXPECT_EQ(o[2].status, engines::kResultNotFound);
+    EXPECT_EQ(o[2].flags, 0xA0u);
+    EXPECT_EQ(o[2].before, -1);
+    EXPECT_EQ(o[3].before, bigSize);
+    EXPECT_EQ(o[3].after, bigSize);
+    EXPECT_EQ(batch::BatchReportFlags(engines::kResultFailed), 0x82u);
+    EXPECT_EQ(batch::BatchReportFlags(engines::kResultNotSupported), 0xD2u);
+    EXPECT_EQ(worker.FilesDone(), 4);
+    EXPECT_EQ(worker.Replacements(), 1);
+}
+
+TEST(BatchWorker, StopEndsTheRunBetweenFiles)
+{
+    TempDir dir;
+    const auto table = tableOf({{"a", "b"}});
+    class StoppingHost : public RecordingHost {
+    public:
+        using RecordingHost::RecordingHost;
+        batch::TBatchReplacer* worker = nullptr;
+        void OnFileStatus(const TFileResult& r) override
+        {
+            RecordingHost::OnFileStatus(r);
+            worker->RequestStop();
+        }
+    } host({dir.write("1.txt", "a"), dir.write("2.txt", "a")});
+    batch::TBatchReplacer worker(host, table, compiled(table), false);
+    host.worker = &worker;
+    worker.Start();
+    EXPECT_EQ(worker.Wait(), 1);
+    EXPECT_EQ(host.outcomes.size(), 1u);
+    EXPECT_EQ(readFile(dir / "2.txt"), "a");
+}
+
+TEST(FileMacros, DateFormats)
+{
+    batch::LocalDateTime when;
+    when.tm.tm_year = 2026 - 1900;
+    when.tm.tm_mon = 0;
+    when.tm.tm_mday = 5;
+    when.tm.tm_wday = 1;
+    when.tm.tm_hour = 14;
+    when.tm.tm_min = 7;
+    when.tm.tm_sec = 9;
+    when.milliseconds = 42;
+    const struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"#Date:yyyy-mm-dd#", "2026-01-05"},
+        {"#date:yy/m/d#", "26/1/5"},
+        {"#DATE:mmm mmmm ddd dddd#", "Jan January Mon Monday"},
+        {"#date:hh:nn:ss.zzz# #date:h:n:s.z#", "14:07:09.042 14:7:9.42"},
+        {"#date:h am/pm# #date:hh AM/PM#", "2 pm 02 PM"},
+        {"#date:\"yyyy\" 'd' yyyy#", "yyyy d 2026"},
+        {"before #date:yyyy", "before 2026"},
+        {"#date:'open#", "#date:'open#"},
+        {"no macro #dat:x#", "no macro #dat:x#"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(batch::ExpandDateMacros(c.text, when), c.expected) << c.text;
+}
+
+TEST(FileMacros, ScanAndPairBlocks)
+{
+    EXPECT_TRUE(batch::HasMacros({"x", "#Fn#"}));
+    EXPECT_TRUE(batch::HasMacros({"#Date:yyyy#"}));
+    EXPECT_FALSE(batch::HasMacros({"#F#", "plain", ""}));
+    EXPECT_FALSE(batch::BuildPairBlock("a\x01" "b\x01" "c"));
+    const auto block = batch::BuildPairBlock("A\x01\x01" "b\x01##");
+    ASSERT_TRUE(block);
+    ASSERT_EQ(block->size(), 2u);
+    EXPECT_EQ((*block)[0].find, "a");
+    EXPECT_EQ((*block)[0].replace, "");
+    EXPECT_EQ((*block)[1].replace, "#");
+}
+
+}  // namespace
+}  // namespace vrx::test

@@ -1,0 +1,112 @@
+#include "documents/DocumentEdit.h"
+#include "documents/TextPattern.h"
+#include "documents/XmlTokenizer.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace vrx::documents {
+namespace {
+
+struct CellCase {
+    const char* name;
+    const char* text;
+    const char* find;
+    const char* ending;   // null: no insert between
+    const char* replace;
+    bool caseSensitive;
+    bool wholeWord;
+    int mode;
+    int count;
+    const char* expected;
+};
+
+std::string applyCell(const CellCase& c, int& count)
+{
+    const auto ending = c.ending ? std::optional<std::u32string>(toU32(c.ending)) : std::nullopt;
+    const TextPattern pattern = TextPattern::cell(toU32(c.find), c.caseSensitive, c.wholeWord,
+                                                  ending ? std::optional<std::u32string_view>(*ending) : std::nullopt);
+    StoryText story;
+    story.pieces.emplace_back();
+    story.pieces[0].text = toU32(c.text);
+    story.segments.push_back({0});
+    const std::u32string replace = toU32(c.replace);
+    const StoryPass pass = runPattern(story, pattern, c.mode, [&](auto, const auto&) { return replace; });
+    count = pass.count;
+    return pass.changes.empty() || !pass.changes[0] ? c.text : toUtf8(pass.changes[0]->text);
+}
+
+class CellMatcherCases : public ::testing::TestWithParam<CellCase> {};
+
+TEST_P(CellMatcherCases, RebuildTheText)
+{
+    int count = 0;
+    EXPECT_EQ(applyCell(GetParam(), count), GetParam().expected);
+    EXPECT_EQ(count, GetParam().count);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, CellMatcherCases,
+    ::testing::Values(
+        CellCase{"question_mark_any_one", "abc axc ac", "a?c", nullptr, "#", false, false, kModeReplace, 2, "# # ac"},
+        CellCase{"tilde_makes_it_literal", "abc a?c", "a~?c", nullptr, "#", false, false, kModeReplace, 1, "abc #"},
+        CellCase{"tilde_star", "a*b ab", "a~*b", nullptr, "#", false, false, kModeReplace, 1, "# ab"},
+        CellCase{"star_shortest_inside", "a1b a22b", "a*b", nullptr, "#", false, false, kModeReplace, 2, "# #"},
+        CellCase{"star_at_end_takes_the_rest", "xab cd", "a*", nullptr, "#", false, false, kModeReplace, 1, "x#"},
+        CellCase{"ignores_case", "ABC abc", "abc", nullptr, "x", false, false, kModeReplace, 2, "x x"},
+        CellCase{"case_sensitive", "ABC abc", "abc", nullptr, "x", true, false, kModeReplace, 1, "ABC x"},
+        CellCase{"non_ascii_case", "\xC3\x84rger \xC3\xA4rger", "\xC3\xA4rger", nullptr, "x", false, false, kModeReplace,
+                 2, "x x"},
+        CellCase{"whole_word", "cat cats (cat)", "cat", nullptr, "dog", false, true, kModeReplace, 2, "dog cats (dog)"},
+        CellCase{"delete", "a-b-c", "-", nullptr, "", false, false, kModeDelete, 2, "abc"},
+        CellCase{"insert_before", "a-b", "-", nullptr, "<", false, false, kModeInsertBefore, 1, "a<-b"},
+        CellCase{"insert_after", "a-b", "-", nullptr, ">", false, false, kModeInsertAfter, 1, "a->b"},
+        CellCase{"insert_between", "[x] and [yy]", "[", "]", "z", false, false, kModeInsertBetween, 2, "[z] and [z]"},
+        CellCase{"insert_between_empty_ending", "ab ab", "a", "", "-", false, false, kModeInsertBetween, 2, "a-b a-b"},
+        CellCase{"insert_between_nothing_between", "[]", "[", "]", "z", false, false, kModeInsertBetween, 1, "[z]"},
+        CellCase{"just_find", "aaa", "a", nullptr, "", false, false, kModeJustFind, 3, "aaa"},
+        CellCase{"no_overlap", "aaaa", "aa", nullptr, "b", false, false, kModeReplace, 2, "bb"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The pattern engine against a plain reference on random texts: literal finds, with and
+// without case, and "?" must give the same leftmost, non-overlapping occurrences.
+TEST(CellMatcher, AgreesWithAPlainReferenceOnRandomTexts)
+{
+    std::mt19937 random(7);
+    const std::u32string alphabet = U"abAB? ";
+    for (int round = 0; round < 3000; ++round) {
+        std::u32string text, find;
+        for (int i = std::uniform_int_distribution<>(0, 20)(random); i > 0; --i) text += alphabet[random() % 5];
+        for (int i = std::uniform_int_distribution<>(1, 3)(random); i > 0; --i) find += alphabet[random() % 5];
+        const bool caseSensitive = random() % 2;
+        auto same = [&](char32_t t, char32_t f) {
+            if (f == '?') return true;
+            if (caseSensitive) return t == f;
+            return (t | 0x20) == (f | 0x20);
+        };
+        std::vector<size_t> expected;
+        for (size_t pos = 0; pos + find.size() <= text.size();) {
+            bool hit = true;
+            for (size_t k = 0; k < find.size() && hit; ++k) hit = same(text[pos + k], find[k]);
+            if (hit) expected.push_back(pos), pos += find.size();
+            else ++pos;
+        }
+        std::vector<size_t> got;
+        for (const TextMatch& m : TextPattern::cell(find, caseSensitive, false).findAll(text)) got.push_back(m.start);
+        ASSERT_EQ(got, expected) << toUtf8(text) << " / " << toUtf8(find);
+    }
+}
+
+TEST(WordPattern, ExpandCaretCodes)
+{
+    EXPECT_EQ(expandCaretCodes(U"a^pb^tc^ld^ne^sf^~g^=h^+i"), U"a\rb\tc\x0B" U"d\x0E" U"e\u00A0" U"f\x1E" U"g\u2013h\u2014i");
+    EXPECT_EQ(expandCaretCodes(U"^x \\^p ^"), U"^x \\^p ^");
+    TextMatch match;
+    match.start = 1;
+    match.end = 2;
+    EXPECT_EQ(wordReplacement(U"[^&]", U"axb", match, false), U"[x]");
+}
+
+}  // namespace
+}  // namespace vrx::documents

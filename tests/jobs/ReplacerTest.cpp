@@ -1,0 +1,185 @@
+// The replace worker against a recording host: which engine each file reaches, what the panel
+// and the results are told, and how a stop ends the run.
+
+#include "engines/ResultCodes.h"
+#include "jobs/Replacer.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace vrx {
+namespace {
+
+using namespace jobs;
+using namespace engines;
+
+struct Result {
+    int status, extra;
+    std::int32_t count;
+    std::int64_t before, after;
+    bool operator==(const Result&) const = default;
+};
+
+class RecordingHost : public TReplacerHost {
+public:
+    explicit RecordingHost(std::vector<std::string> paths)
+    {
+        for (const auto& p : paths) {
+            TChosenFile f;
+            f.folder = std::string(os::parentFolder(p));
+            f.name = std::string(os::baseName(p));
+            files.push_back(f);
+        }
+    }
+    bool OnGetNextFile(TChosenFile& item) override
+    {
+        ++asked;
+        if (next >= files.size()) return false;
+        item = files[next++];
+        return true;
+    }
+    void OnFileStatus(const TFileResult& report) override { reports.push_back(report); }
+    void OnFileResult(int status, int extra, std::int32_t count, std::int64_t before, std::int64_t after) override
+    {
+        results.push_back({status, extra, count, before, after});
+        if (afterResult) afterResult();
+    }
+    void OnRunEnded(int finalState) override { ended.push_back(finalState); }
+
+    std::vector<TChosenFile> files;
+    size_t next = 0;
+    int asked = 0;
+    std::vector<TFileResult> reports;
+    std::vector<Result> results;
+    std::vector<int> ended;
+    std::function<void()> afterResult;
+};
+
+TReplaceJob job(int mode, const std::string& find, const std::string& replace = "")
+{
+    TReplaceInput input;
+    input.Mode = mode;
+    input.Find = find;
+    input.Replace = replace;
+    input.CreateBackup = false;
+    return PrepareReplaceJob(input);
+}
+
+TEST(ReplaceWorker, EachOutcomeReachesPanelAndResults)
+{
+    test::TempDir dir;
+    const std::string changed = dir.write("a.txt", "one cat, two cats");
+    const std::string same = dir.write("b.txt", "dogs only");
+    const std::string document = dir.write("c.DOC", "cat");
+    RecordingHost host({changed, same, dir / "gone.txt", document});
+    TReplacer worker(host, job(kModeReplace, "cat", "lion"));
+    worker.Execute();
+
+    EXPECT_EQ(test::readFile(changed), "one lion, two lions");
+    EXPECT_EQ(test::readFile(document), "cat");   // documents never reach the text engine
+    ASSERT_EQ(host.results.size(), 4u);
+    EXPECT_EQ(host.results[0], (Result{kResultSuccessful, 0, 2, 17, 19}));
+    EXPECT_EQ(host.results[1], (Result{kResultUnchanged, 0, 0, 9, 9}));
+    EXPECT_EQ(host.results[2].status, kResultNotFound);
+    EXPECT_EQ(host.results[2].before, 0);   // not the previous file's size
+    EXPECT_EQ(host.results[3], (Result{kResultNotSupported, 0, 0, 3, 3}));
+
+    ASSERT_EQ(host.reports.size(), 4u);
+    EXPECT_EQ(host.reports[0].flags, 0x52u);
+    EXPECT_EQ(host.reports[0].newSize, 19);
+    EXPECT_EQ(host.reports[1].flags, 0xD2u);
+    EXPECT_EQ(host.reports[2].flags, 0xA2u);
+    EXPECT_EQ(host.reports[3].flags, 0x12u);
+    EXPECT_EQ(worker.FinalState(), kFinalCompleted);
+    EXPECT_EQ(host.ended, std::vector<int>{kFinalCompleted});
+    EXPECT_EQ(worker.FilesDone(), 4);
+}
+
+TEST(ReplaceWorker, PanelReportForEveryResultCode)
+{
+    const std::pair<int, std::uint32_t> cases[] = {
+        {kResultSuccessful, 0x52}, {kResultUnchanged, 0xD2}, {kResultNotSupported, 0x12},
+        {kResultProtected, 0x12},  {kResultFailed, 0x82},    {kResultNotFound, 0xA2},
+    };
+    for (const auto& [status, flags] : cases) EXPECT_EQ(PanelReport(status, 7).flags, flags) << status;
+}
+
+class StageEngine : public TDocumentReplacer {
+public:
+    explicit StageEngine(TEngineSetup setup) : setup(setup) {}
+    int ProcessFile(const std::string&) override { return kResultFailed; }
+    std::int64_t FileSize() const override { return 42; }
+    std::int32_t ReplaceCount() const override { return 0; }
+    int Extra() const override { return 5; }
+    TEngineSetup setup;
+};
+
+TEST(ReplaceWorker, DocumentEnginesComeFromTheFactoryOncePerKind)
+{
+    test::TempDir dir;
+    const std::string a = dir.write("a.xls", "x"), b = dir.write("b.xlsx", "y"), c = dir.write("c.odt", "z");
+    RecordingHost host({a, b, c});
+    std::vector<TDocumentKind> made;
+    auto factory = [&](TDocumentKind kind, const TEngineSetup& setup) -> std::unique_ptr<TDocumentReplacer> {
+        made.push_back(kind);
+        EXPECT_EQ(setup.Mode, kModeReplace);
+        EXPECT_EQ(setup.Request->Find, "x");
+        if (kind == TDocumentKind::Writer) return nullptr;   // no engine for this kind
+        return std::make_unique<StageEngine>(setup);
+    };
+    TReplacer worker(host, job(kModeReplace, "x", "y"), nullptr, factory);
+    worker.Execute();
+    EXPECT_EQ(made, (std::vector<TDocumentKind>{TDocumentKind::Excel, TDocumentKind::Writer}));
+    ASSERT_EQ(host.results.size(), 3u);
+    EXPECT_EQ(host.results[0], (Result{kResultFailed, 5, 0, 42, 1}));
+    EXPECT_EQ(host.results[1], (Result{kResultFailed, 5, 0, 42, 1}));
+    EXPECT_EQ(host.results[2].status, kResultNotSupported);
+}
+
+TEST(ReplaceWorker, StopBetweenFilesEndsTheRun)
+{
+    test::TempDir dir;
+    const std::string a = dir.write("a.txt", "aa"), b = dir.write("b.txt", "aa");
+    RecordingHost host({a, b});
+    TReplacer worker(host, job(kModeReplace, "a", "b"));
+    host.afterResult = [&] { worker.Terminate(); };
+    worker.Execute();
+    EXPECT_EQ(host.results.size(), 1u);
+    EXPECT_EQ(host.asked, 2);   // the next file was asked for (its row stays without status)
+    EXPECT_EQ(test::readFile(b), "aa");
+    EXPECT_EQ(worker.FinalState(), kFinalStopped);
+    EXPECT_EQ(host.ended, std::vector<int>{kFinalStopped});
+}
+
+TEST(ReplaceWorker, JustFindChangesNothingOnItsOwnThread)
+{
+    test::TempDir dir;
+    const std::string a = dir.write("a.txt", "cat cat"), b = dir.write("b.txt", "dog");
+    RecordingHost host({a, b});
+    TReplacer worker(host, job(kModeJustFind, "cat", "ignored"));
+    worker.Start();
+    worker.Wait();
+    EXPECT_EQ(host.results[0], (Result{kResultSuccessful, 0, 2, 7, 7}));
+    EXPECT_EQ(host.results[1], (Result{kResultUnchanged, 0, 0, 3, 3}));
+    EXPECT_EQ(test::readFile(a), "cat cat");
+    EXPECT_EQ(worker.FinalState(), kFinalCompleted);
+}
+
+TEST(ReplaceWorker, InsertBetweenWithAnEmptyEndingInsertsAfterTheFirstPart)
+{
+    test::TempDir dir;
+    const std::string a = dir.write("a.txt", "key=1 key=2");
+    RecordingHost host({a});
+    TReplaceInput input;
+    input.Mode = kModeInsertBetween;
+    input.Find = "key=";
+    input.Replace = "0";
+    TReplacer worker(host, PrepareReplaceJob(input));
+    worker.Execute();
+    EXPECT_EQ(test::readFile(a), "key=01 key=02");
+}
+
+}  // namespace
+}  // namespace vrx
