@@ -36,6 +36,7 @@ int compareFileKeys(const TstateOfBrowser& state, const TFileEntry& p, const TFi
 class FoldedNames {
 public:
     static constexpr std::uint32_t kFullName = 8;
+    static constexpr std::uint32_t kNone = 9;
     static constexpr std::uint64_t kNoPrefix = ~std::uint64_t{0};
 
     FoldedNames(const TstateOfBrowser& state, const TFileEntry* entries, int count) : info_(static_cast<std::size_t>(count))
@@ -91,18 +92,41 @@ public:
         }
     }
 
-    // The first sixteen folded bytes as two integers (names hold no NUL, so 0 pads a short
-    // one below every longer name); kNoPrefix when the text is not plain ASCII.
-    void prefix(std::uint32_t number, std::uint32_t key, std::uint64_t& high, std::uint64_t& low) const
+    // The first eight folded bytes as one integer (names hold no NUL, so 0 pads a short one
+    // below every longer name); kNoPrefix when the text is not plain ASCII. `whole` tells
+    // that the text ends inside the word, before its eighth byte.
+    std::uint64_t prefix(std::uint32_t number, std::uint32_t key, std::size_t skip, bool& whole) const
     {
         std::string_view folded;
-        if (!slice(number, key, folded)) {
-            high = low = kNoPrefix;
+        whole = false;
+        if (!slice(number, key, folded)) return kNoPrefix;
+        folded.remove_prefix(std::min(skip, folded.size()));
+        whole = folded.size() < 8;   // a NUL pad in the word tells it apart from longer texts
+        std::uint64_t value = 0;
+        for (std::size_t i = 0; i < 8; ++i) value = (value << 8) | (i < folded.size() ? static_cast<unsigned char>(folded[i]) : 0u);
+        return value;
+    }
+
+    // The two integers the fast sort compares first: the first eight bytes of the first key's
+    // text, then either its next eight or, when the text ended, the second key's first eight.
+    // Two items with equal first words took the same branch (an equal word with a pad byte
+    // means an equal text), so comparing the pairs orders as the keys do where they differ.
+    void prefixes(std::uint32_t number, std::uint32_t firstKey, std::uint32_t secondKey, std::uint64_t& high,
+                  std::uint64_t& low) const
+    {
+        bool whole = false;
+        high = prefix(number, firstKey, 0, whole);
+        if (high == kNoPrefix) {
+            low = kNoPrefix;
             return;
         }
-        high = low = 0;
-        for (std::size_t i = 0; i < 8; ++i) high = (high << 8) | (i < folded.size() ? static_cast<unsigned char>(folded[i]) : 0u);
-        for (std::size_t i = 8; i < 16; ++i) low = (low << 8) | (i < folded.size() ? static_cast<unsigned char>(folded[i]) : 0u);
+        bool ignored = false;
+        if (!whole)
+            low = prefix(number, firstKey, 8, ignored);
+        else if (secondKey == kKeyName || secondKey == kKeyExtension)
+            low = prefix(number, secondKey, 0, ignored);
+        else
+            low = kNoPrefix;   // the second key is a number: leave the rest to the full comparison
     }
 
 private:
@@ -165,6 +189,7 @@ struct InsertionOrder {
             less = x.key < y.key;
             return true;
         }
+        if (x.key2 == FoldedNames::kNoPrefix || y.key2 == FoldedNames::kNoPrefix) return false;
         if (x.key2 != y.key2) {
             less = x.key2 < y.key2;
             return true;
@@ -253,12 +278,12 @@ void SortRange(TstateOfBrowser& state, int first, int from, int to, std::uint32_
         item.number = number;
         if (plain || e.IsFolder()) {
             item.group = 0;
-            folded.prefix(number, FoldedNames::kFullName, item.key, item.key2);
+            folded.prefixes(number, FoldedNames::kFullName, FoldedNames::kNone, item.key, item.key2);
         } else {
             item.group = 1;
             item.key2 = 0;
             if (textKey)
-                folded.prefix(number, firstKey, item.key, item.key2);
+                folded.prefixes(number, firstKey, (kind >> 3) & 7u, item.key, item.key2);
             else
                 item.key = firstKey == kKeySize ? e.Size : (firstKey == kKeyTime ? e.WriteTime : 0);
         }
