@@ -155,6 +155,7 @@ struct InsertionOrder {
     const FoldedNames& folded;
     std::uint32_t kind;
     bool textPrefixes;   // the files' first key is a text prefix (else a size or time value)
+    bool ranked = false; // key2 of a file is its rank under the remaining keys
 
     int compareText(std::uint32_t a, std::uint32_t b, std::uint32_t key) const
     {
@@ -214,7 +215,11 @@ struct InsertionOrder {
         } else if (x.key != y.key) {
             return reverse ? x.key > y.key : x.key < y.key;
         }
-        const int c = compareFiles(a, b);
+        int c = 0;
+        if (ranked)
+            c = x.key2 < y.key2 ? -1 : (x.key2 > y.key2 ? 1 : 0);
+        else
+            c = compareFiles(a, b);
         if (reverse) return c != 0 ? c > 0 : a < b;
         return c != 0 ? c < 0 : a > b;
     }
@@ -257,6 +262,54 @@ void SortRangeByInsertion(TstateOfBrowser& state, int first, int from, int to, s
     }
 }
 
+namespace {
+
+// Sorts items (numbers and groups set) under kind. With a size or time first, the files are
+// first ranked under the remaining keys, so that equal sizes or times (a folder of small files
+// has thousands) are settled by comparing two integers.
+void sortItems(const TstateOfBrowser& state, const TFileEntry* entries, const FoldedNames& folded, std::uint32_t kind,
+               std::vector<SortItem>& items)
+{
+    const bool plain = (kind & kSortPlainName) != 0;
+    const std::uint32_t firstKey = kind & 7u;
+    const bool textKey = firstKey == kKeyName || firstKey == kKeyExtension;
+    const bool numericKey = firstKey == kKeySize || firstKey == kKeyTime;
+    std::vector<std::uint32_t> rank;
+    if (!plain && numericKey) {
+        std::vector<SortItem> files;
+        for (const SortItem& item : items)
+            if (item.group == 1) files.push_back(item);
+        // Slots 2 to 4 in front, nothing after them, ascending.
+        const std::uint32_t rest = ((kind >> 3) & 0x1FFu) | (4u << 9);
+        sortItems(state, entries, folded, rest, files);
+        const InsertionOrder sub{state, entries, folded, rest, false};
+        std::uint32_t highest = 0;
+        for (const SortItem& item : items) highest = std::max(highest, item.number);
+        rank.assign(static_cast<std::size_t>(highest) + 1, 0);
+        std::uint32_t r = 0;
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            if (i > 0 && sub.compareFiles(files[i - 1].number, files[i].number) != 0) ++r;
+            rank[files[i].number] = r;
+        }
+    }
+    for (SortItem& item : items) {
+        const TFileEntry& e = entries[item.number - 1];
+        if (item.group == 0) {
+            folded.prefixes(item.number, FoldedNames::kFullName, FoldedNames::kNone, item.key, item.key2);
+        } else if (textKey) {
+            folded.prefixes(item.number, firstKey, (kind >> 3) & 7u, item.key, item.key2);
+        } else {
+            item.key = firstKey == kKeySize ? e.Size : (firstKey == kKeyTime ? e.WriteTime : 0);
+            item.key2 = rank.empty() ? 0 : rank[item.number];
+        }
+    }
+    InsertionOrder order{state, entries, folded, kind, textKey};
+    order.ranked = !rank.empty();
+    std::sort(items.begin(), items.end(), order);
+}
+
+}  // namespace
+
 void SortRange(TstateOfBrowser& state, int first, int from, int to, std::uint32_t kind)
 {
     // Insertion moves a quadratic number of order words; past a few dozen entries a full
@@ -268,27 +321,13 @@ void SortRange(TstateOfBrowser& state, int first, int from, int to, std::uint32_
     const TFileEntry* entries = state.Entries->data() + first;
     const bool plain = (kind & kSortPlainName) != 0;
     const FoldedNames folded(state, entries, to);
-    const std::uint32_t firstKey = kind & 7u;
-    const bool textKey = firstKey == kKeyName || firstKey == kKeyExtension;
     std::vector<SortItem> items(static_cast<std::size_t>(to));
     for (int k = 0; k < to; ++k) {
-        const TFileEntry& e = entries[k];
-        const auto number = static_cast<std::uint32_t>(k + 1);
         SortItem& item = items[static_cast<std::size_t>(k)];
-        item.number = number;
-        if (plain || e.IsFolder()) {
-            item.group = 0;
-            folded.prefixes(number, FoldedNames::kFullName, FoldedNames::kNone, item.key, item.key2);
-        } else {
-            item.group = 1;
-            item.key2 = 0;
-            if (textKey)
-                folded.prefixes(number, firstKey, (kind >> 3) & 7u, item.key, item.key2);
-            else
-                item.key = firstKey == kKeySize ? e.Size : (firstKey == kKeyTime ? e.WriteTime : 0);
-        }
+        item.number = static_cast<std::uint32_t>(k + 1);
+        item.group = plain || entries[k].IsFolder() ? 0 : 1;
     }
-    std::sort(items.begin(), items.end(), InsertionOrder{state, entries, folded, kind, textKey});
+    sortItems(state, entries, folded, kind, items);
     std::uint32_t* order = state.Order->data() + first;
     for (int k = 0; k < to; ++k) order[k] = items[static_cast<std::size_t>(k)].number;
 }
