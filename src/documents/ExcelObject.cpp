@@ -390,7 +390,8 @@ TableRead TExcelObject::ReadRow(std::string& find, std::string& replace, TRowOpt
     replaceFormat = formatOf(second.style);
     stage_ = kStageOptions;
     if (third.bad) return TableRead::Error;
-    options = third.kind == TableCell::Kind::Text ? ParseRowOptions(third.text) : TRowOptions{};
+    optionsText_ = third.kind == TableCell::Kind::Text ? third.text : std::string();
+    options = ParseRowOptions(optionsText_);
     ++Row;
     return TableRead::Row;
 }

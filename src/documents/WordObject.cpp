@@ -192,6 +192,7 @@ WordPassResult TWordObject::runStory(const std::string& part, const TextPattern&
         if (mode == kModeReplace || mode == kModeBatch) return wordReplacement(replaceText, segment, match, wildcards);
         return replaceText;
     });
+    if (pattern.exhausted()) return WordPassResult::BadPattern;
     ReplaceCount += pass.count;
     if (pass.changed) {
         *xml = rewritePart(*xml, text, pass.changes, wordTextFormat());

@@ -141,11 +141,11 @@ TEST(Copy, CopiesInFixedBlocksAndFallsBackToReadWrite)
         const auto record = runOperation(test::copyRequest(dir / "dst/"), {source});
         EXPECT_EQ(readFile(dir / "dst/file.bin"), content) << c.name;
         ASSERT_FALSE(probe.sizes.empty()) << c.name;
-        for (size_t size : probe.sizes) EXPECT_EQ(size, kCopyBlockSize) << c.name;
+        for (size_t size : probe.sizes) EXPECT_EQ(size, kKernelCopyChunk) << c.name;
         if (c.kernel)
-            EXPECT_EQ(probe.sizes.size(), 5u) << c.name;   // four blocks and the end
+            EXPECT_EQ(probe.sizes.size(), content.size() / kKernelCopyChunk + 2) << c.name;   // and the end
         else
-            EXPECT_EQ(probe.writes, 4) << c.name;          // the same blocks by read and write
+            EXPECT_EQ(probe.writes, 4) << c.name;   // blocks of the run's buffer by read and write
         EXPECT_EQ(record.progress.bytesDone, content.size()) << c.name;
         EXPECT_EQ(record.progress.filePercent, 100) << c.name;
     }
