@@ -211,6 +211,20 @@ TEST(Copy, OverwriteAnswersDecideEachConflict)
     }
 }
 
+TEST(Copy, WithoutTheOverwriteQuestionOnlyProtectedTargetsAsk)
+{
+    ConflictFixture f;
+    const std::vector<std::string> chosen = {f.pair("plain.txt", 5, 5), f.pair("locked.txt", 5, 5)};
+    fs::permissions(f.dst + "/locked.txt", fs::perms(0444));
+    const auto record = runOperation(test::copyRequest(f.dst + "/", kOptionAskReadOnly), chosen, {Answer::No});
+    ASSERT_EQ(record.questions.size(), 1u);
+    EXPECT_EQ(record.questions[0].type, QuestionType::Protected);
+    EXPECT_FALSE(record.questions[0].deleting);
+    EXPECT_EQ(record.questions[0].reasonId, text::kReadOnly);
+    EXPECT_EQ(readFile(f.dst + "/plain.txt"), "new plain.txt");
+    EXPECT_EQ(readFile(f.dst + "/locked.txt"), "old locked.txt");
+}
+
 TEST(Copy, AutorenameTakesTheFirstFreeNumber)
 {
     ConflictFixture f;

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <spawn.h>
+#include <unistd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -143,6 +146,63 @@ TEST(FileOperationCommands, DeleteToTheTrashAndDirectly)
     r = vrx(dir, {"delete", "--overwrite", "overwrite", dir / "full"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_FALSE(fs::exists(dir / "full"));
+}
+
+// Runs vrx on a terminal whose keyboard has already typed `typed`; returns what it showed.
+Result vrxOnTerminal(std::vector<std::string> args, const std::string& typed)
+{
+    Result result;
+    int master = -1;
+    int slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return result;
+    const std::string program = std::string(VRX_BINARY_DIR) + "/bin/vrx";
+    args.insert(args.begin(), program);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (int fd = 0; fd < 3; ++fd) posix_spawn_file_actions_adddup2(&actions, slave, fd);
+    posix_spawn_file_actions_addclose(&actions, master);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(slave);
+    if (spawned != 0) {
+        ::close(master);
+        return result;
+    }
+    if (::write(master, typed.data(), typed.size()) < 0) result.err = "write failed";
+    char buffer[4096];
+    for (;;) {
+        pollfd p{master, POLLIN, 0};
+        if (::poll(&p, 1, 10000) <= 0) break;
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n <= 0) break;   // EIO once the program has exited
+        result.out.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(master);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+TEST(FileOperationCommands, OnATerminalTheQuestionsAreAsked)
+{
+    TempDir dir;
+    if (!fs::exists(std::string(VRX_BINARY_DIR) + "/bin/vrx")) GTEST_SKIP() << "vrx not built";
+    const std::string a = dir.write("src/a.txt", "new a");
+    const std::string b = dir.write("src/b.txt", "new b");
+    dir.write("dst/a.txt", "old a");
+    dir.write("dst/b.txt", "old b");
+    // An unknown key asks again; then Yes for a.txt and No for b.txt.
+    const Result r = vrxOnTerminal({"copy", a, b, dir / "dst"}, "x\ny\nn\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("Overwrite confirmation"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("[l] Yes all older"), std::string::npos) << r.out;
+    EXPECT_EQ(readFile(dir / "dst/a.txt"), "new a");
+    EXPECT_EQ(readFile(dir / "dst/b.txt"), "old b");
 }
 
 }  // namespace
