@@ -7,6 +7,8 @@
 #include "support/TempDir.h"
 
 #include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 
 #include <filesystem>
@@ -167,6 +169,26 @@ private slots:
         c.key(Qt::Key_F10, Qt::ControlModifier);
         QCOMPARE(c.left()->state().node(1).EntryCount, 1);
         QCOMPARE(c.left()->state().ChosenCount, 1);
+    }
+
+    void sendToBasketFillsBothViews()
+    {
+        Commands c;
+        c.dir.write("a/one.txt", "1");
+        c.dir.write("a/two.txt", "2");
+        c.dir.write("a/three.txt", "3");
+        c.start();
+        c.key(Qt::Key_Down);
+        c.key(Qt::Key_Insert);
+        c.key(Qt::Key_Insert);
+        QTest::mouseClick(c.left()->findChild<QPushButton*>("btnSendTobasket"), Qt::LeftButton);
+        QCOMPARE(c.context->basket.Master.EntryCount, 2);
+        TBrowserForm* right = c.form->rightPanel();
+        right->SetDisplayMode(vrx::gui::kModeBasket);
+        QCOMPARE(right->rowCount(), 3);            // the folder's header row and the two files
+        right->setBasketMode(1);
+        QCOMPARE(right->rowCount(), 2);            // one list of files
+        QVERIFY(right->findChild<QLabel*>("lblBasketInfo")->text().startsWith("2"));
     }
 
     void shortcutsAreSwallowedWhileBusy()

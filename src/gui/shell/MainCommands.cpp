@@ -6,6 +6,7 @@
 #include "core/Masks.h"
 #include "core/Settings.h"
 #include "core/TextFitting.h"
+#include "fileops/PanelBasketCopy.h"
 #include "fileops/StartFileOperation.h"
 #include "gui/controls/MoxComboBox.h"
 #include "gui/fileops/OperationDialogs.h"
@@ -128,6 +129,12 @@ void TMainForm::CopyOrMove(int kind, bool sameFolder)
     if (go) {
         BusyFlag = true;
         GuiOperationHost host(walk, this);
+        std::unique_ptr<fileops::PanelBasketCopy> basketCopy;
+        if (request.kind == fileops::OperationKind::SendToBasket) {
+            basketCopy = std::make_unique<fileops::PanelBasketCopy>(context_.basket,
+                                                                    context_.settings.mainForm.GeneralCheckContainer);
+            request.basket = basketCopy.get();
+        }
         const fileops::FileOperationRun run = fileops::StartFileOperation(request, walk, host);
         BusyFlag = false;
         if (!run.focusName.empty()) panel->ownState().FocusName = run.focusName;

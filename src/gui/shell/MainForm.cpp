@@ -370,6 +370,10 @@ void TMainForm::createPanels()
         host->layout()->addWidget(panel);
         panel->LoadPanelSettings(LoadPanelSettings(context_.ini, section));
         connect(panel, &TBrowserForm::activated, this, &TMainForm::panelActivated);
+        connect(panel, &TBrowserForm::sendToBasketRequested, this, [this](TBrowserForm* source) {
+            ActivePanel = source;
+            CopyOrMove(8, false);
+        });
         (host == pnlLeft_ ? leftPanel_ : rightPanel_) = panel;
     }
     ActivePanel = ToolsInRightSide ? static_cast<QWidget*>(leftPanel_) : rightPanel_;
