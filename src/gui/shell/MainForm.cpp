@@ -3,6 +3,7 @@
 #include "gui/controls/SplitterMouse.h"
 #include "gui/drives/DriveWidgets.h"
 #include "gui/panels/BrowserForm.h"
+#include "gui/panels/Favorites.h"
 #include "core/ColourTable.h"
 #include "core/SettingsLocation.h"
 #include "core/Translator.h"
@@ -14,6 +15,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -380,7 +382,18 @@ void TMainForm::createPanels()
     if (!context_.startFolder.empty()) {
         if (auto* panel = qobject_cast<TBrowserForm*>(ActivePanel.data())) panel->NavigateTo(context_.startFolder);
     }
-    pnlWithImgDrives_->build(context_.drives, 0, nullptr);
+    popFavoritesFolders_ = new QMenu(this);
+    BuildFavoritesMenu(
+        *popFavoritesFolders_,
+        [this](const QString& folder) {
+            if (TBrowserForm* panel = activeBrowser(false)) {
+                panel->NavigateTo(folder.toStdString());
+                panel->grid()->setFocus();
+            }
+        },
+        [this] { AddToFavorites(); });
+    RebuildFavoritesMenu(*popFavoritesFolders_, context_.settings.favorites);
+    pnlWithImgDrives_->build(context_.drives, 0, popFavoritesFolders_);
     connect(pnlWithImgDrives_, &DriveBar::driveClicked, this, [this](int index) {
         if (auto* panel = qobject_cast<TBrowserForm*>(GetActivePanel())) panel->ChangeDrive(index);
     });
@@ -429,7 +442,7 @@ void TMainForm::RefreshPanels()
 {
     if (BusyFlag) return;
     if (context_.drives.refresh(drives::kWithNetwork | drives::kWithBasket)) {
-        pnlWithImgDrives_->build(context_.drives, 0, nullptr);
+        pnlWithImgDrives_->build(context_.drives, 0, popFavoritesFolders_);
     }
     for (TBrowserForm* panel : {rightPanel_, leftPanel_})
         if (panel != nullptr) panel->RefreshPanel();
@@ -462,6 +475,21 @@ void TMainForm::SaveMainSettings()
     context_.save();
     if (!context_.registryPath.empty())
         WriteLanguageId(context_.registryPath, Translator().LanguageFileName());
+}
+
+void TMainForm::AddToFavorites()
+{
+    TBrowserForm* panel = activeBrowser(false);
+    if (panel == nullptr || panel->showsBasket()) return;
+    const QString folder = panel->currentFolder();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) return;
+    TfrmFavorites dialog(folder, this);
+    const int result = runFavoritesDialog ? runFavoritesDialog(dialog) : dialog.exec();
+    if (result != QDialog::Accepted) return;
+    FavoritesSettings& favorites = context_.settings.favorites;
+    favorites.F_NAMES.push_back(dialog.name().toStdString());
+    favorites.F_DIRECTORIES.push_back(folder.toStdString());
+    RebuildFavoritesMenu(*popFavoritesFolders_, favorites);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)
