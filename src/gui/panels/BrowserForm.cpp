@@ -7,6 +7,7 @@
 #include "panels/Choosing.h"
 #include "panels/DriveSource.h"
 #include "panels/FolderListing.h"
+#include "panels/MultiFolder.h"
 #include "panels/PanelOptions.h"
 #include "panels/Sorting.h"
 #include "platform/Files.h"
@@ -313,9 +314,22 @@ QString TBrowserForm::addressText() const
     return (folder == "/" ? folder : folder + "/") + qs(own_.MaskFiles);
 }
 
+void TBrowserForm::RefreshBasketView()
+{
+    updateAddress();
+    if (mode_ != kModeBasket) return;
+    RebuildGrid();
+    setCursorRow(cursor_);
+    UpdateStatus();
+}
+
 void TBrowserForm::RefreshPanel()
 {
-    if (mode_ == kModeBasket || !own_.IsInitialised()) return;
+    if (mode_ == kModeBasket) {
+        RefreshBasketView();
+        return;
+    }
+    if (!own_.IsInitialised()) return;
     std::string focus = own_.FocusName;
     int node = 0, position = 0;
     if (focus.empty() && CurrentEntry(node, position) && position > 0)
@@ -584,6 +598,17 @@ void TBrowserForm::RebuildGrid()
     const int rowHeight = std::max(17, metrics.boundingRect("Tg").height() + 2);
     const bool basket = mode_ == kModeBasket;
     const bool headers = basket && basketMode_ == 2;
+    if (basket && basketView_ != nullptr) {
+        // Basket mode 1 is one list of every file; mode 2 groups them under their folders.
+        panels::TstateOfBrowser& view = *basketView_;
+        if (basketMode_ == 1 && !view.IsFlattened() && view.NodeCount > 0) {
+            panels::Flatten(view, view.EntryCount);
+            panels::SortNode(view, 1, view.KindOfSort);
+        } else if (basketMode_ == 2 && view.IsFlattened()) {
+            panels::Unflatten(view);
+            panels::SortAll(view);
+        }
+    }
     int rowsPerColumn = 1;
     if (mode_ == kModeBrief) {
         grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

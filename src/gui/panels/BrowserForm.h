@@ -51,6 +51,8 @@ public:
 
     void NavigateTo(const std::string& folder, const std::string& focusName = {});
     void RefreshPanel();
+    // After the Basket changed: its label on every panel, its rows on a panel showing it.
+    void RefreshBasketView();
     void GoToDriveRoot();
     void ChangeDrive(int driveIndex);
     void SetDisplayMode(int mode);

@@ -8,6 +8,7 @@
 #include "core/Translator.h"
 #include "gui/shell/MainTexts.h"
 #include "gui/shell/PlaceholderTool.h"
+#include "gui/shell/QuickSearch.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -71,6 +72,10 @@ TMainForm::TMainForm(ProgramContext& context, QWidget* parent)
     createHosts();
     registerTools();
     createPanels();
+    pnlSearch_ = new QuickSearchBox(this);
+    pnlSearch_->setCaption(text_(422));
+    pnlSearch_->onOpenChanged = [this](bool open) { menuBar()->setEnabled(!open); };
+    qApp->installEventFilter(this);
     SplitterMain_->setPosition(s.VerticalSplitter);
     setGeometry(s.Left, s.Top, std::max(640, s.Width), std::max(480, s.Height));
     if (s.Status == kStatusMaximised) setWindowState(Qt::WindowMaximized);
@@ -355,6 +360,7 @@ void TMainForm::createPanels()
     for (auto [host, name, section] : {std::tuple{pnlLeft_, "LeftBrowser", kSectionLeftPanel},
                                        {pnlRight_, "RightBrowser", kSectionRightPanel}}) {
         auto* panel = new TBrowserForm(name, host);
+        panel->setBasketView(&context_.basket.View(host == pnlLeft_ ? panels::kViewLeft : panels::kViewRight));
         panel->setTextLookup(uiText);
         panel->setDriveList(&context_.drives);
         panel->setGeneralOptions(s.GeneralCheckContainer);
@@ -364,6 +370,10 @@ void TMainForm::createPanels()
         host->layout()->addWidget(panel);
         panel->LoadPanelSettings(LoadPanelSettings(context_.ini, section));
         connect(panel, &TBrowserForm::activated, this, &TMainForm::panelActivated);
+        connect(panel, &TBrowserForm::sendToBasketRequested, this, [this](TBrowserForm* source) {
+            ActivePanel = source;
+            CopyOrMove(8, false);
+        });
         (host == pnlLeft_ ? leftPanel_ : rightPanel_) = panel;
     }
     ActivePanel = ToolsInRightSide ? static_cast<QWidget*>(leftPanel_) : rightPanel_;
@@ -374,6 +384,37 @@ void TMainForm::createPanels()
     connect(pnlWithImgDrives_, &DriveBar::driveClicked, this, [this](int index) {
         if (auto* panel = qobject_cast<TBrowserForm*>(GetActivePanel())) panel->ChangeDrive(index);
     });
+}
+
+panels::TstateOfBrowser* TMainForm::WalkHost::ActivePanelState()
+{
+    TBrowserForm* panel = form_.activeBrowser(false);
+    return panel != nullptr ? &panel->ownState() : nullptr;
+}
+
+bool TMainForm::WalkHost::ActivePanelShowsBasket()
+{
+    TBrowserForm* panel = form_.activeBrowser(false);
+    return panel != nullptr && panel->showsBasket();
+}
+
+std::uint32_t TMainForm::WalkHost::ActivePanelSide()
+{
+    return form_.activeBrowser(false) == form_.leftPanel_ ? panels::kViewLeft : panels::kViewRight;
+}
+
+bool TMainForm::WalkHost::ActivePanelInListMode()
+{
+    TBrowserForm* panel = form_.activeBrowser(false);
+    return panel != nullptr && !panel->showsBasket();
+}
+
+int TMainForm::WalkHost::CursorEntryIndex()
+{
+    TBrowserForm* panel = form_.activeBrowser(false);
+    int node = 0, position = 0;
+    if (panel == nullptr || !panel->CurrentEntry(node, position) || position == 0) return -1;
+    return panel->state().EntryAt(node, position);
 }
 
 void TMainForm::panelActivated(TBrowserForm* panel)
