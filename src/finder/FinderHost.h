@@ -15,8 +15,9 @@ class FinderHost {
 public:
     virtual ~FinderHost() = default;
     // The result set grew by a committed folder (outside duplicates mode), or the search has
-    // ended (then rows is the final row count, 3 when there are no results). entries and
-    // nodes let a window that shows one header row per folder count those rows too.
+    // ended. entries and nodes let a window that shows one header row per folder count those
+    // rows too (in duplicates mode nodes is 0: the set is flattened); a window whose final
+    // count is 0 shows 3 rows.
     virtual void rowCountChanged(int entries, int nodes) = 0;
     // The final status line: the number of results followed by text 107.
     virtual void statusTextChanged(const std::string& text) = 0;

@@ -1,5 +1,8 @@
 #include "finder/Finder.h"
 #include "finder/FinderCriteria.h"
+#include "finder/PanelChosenWalk.h"
+#include "panels/Basket.h"
+#include "panels/MultiFolder.h"
 #include "panels/FolderListing.h"
 #include "panels/PanelOptions.h"
 #include "support/TempDir.h"
@@ -383,6 +386,62 @@ TEST(Finder, ThreadsDoNotChangeTheResults)
             EXPECT_EQ(found, reference) << threads;
         }
     }
+}
+
+class BasketHost : public panels::ChosenWalkHost {
+public:
+    panels::TstateOfBrowser* ActivePanelState() override { return &panel; }
+    bool ActivePanelShowsBasket() override { return true; }
+    std::uint32_t ActivePanelSide() override { return panels::kViewRight; }
+    bool ActivePanelInListMode() override { return true; }
+    int CursorEntryIndex() override { return -1; }
+    panels::TBasket& Basket() override { return basket; }
+    panels::TstateOfBrowser panel;
+    panels::TBasket basket;
+};
+
+// Chosen entries only: chosen folders with everything below them, then the chosen entries
+// whose folder was not searched that way, each once.
+TEST(Finder, ChosenEntriesOfTheBasket)
+{
+    vrx::test::TempDir dir;
+    dir.write("f1/a.txt", "1");
+    dir.write("f1/sub/b.txt", "2");
+    dir.write("c.txt", "3");
+    dir.write("d.md", "4");
+    dir.write("e.txt", "5");
+    BasketHost host;
+    panels::InitState(host.panel, 1, 300, "*.*", 10000);
+    panels::TstateOfBrowser& master = host.basket.Master;
+    const int top = panels::FindOrAddNode(dir.path(), master);
+    for (const char* name : {"f1", "c.txt", "d.md", "e.txt"}) panels::AddFileByPath(dir.path(), name, top, master, 0);
+    panels::AddFileByPath(dir / "f1", "a.txt", panels::FindOrAddNode(dir / "f1", master), master, 0);
+    for (int i = 0; i < master.EntryCount; ++i)
+        if (master.NameOf(master.entry(i)) != "e.txt") master.entry(i).StateFlags |= panels::kEntryChosen;
+
+    panels::TChosenWalk walk(host);
+    PanelChosenWalk chosen(walk);
+    FinderCriteria criteria;
+    criteria.searchFor = "*.txt";
+    panels::TstateOfBrowser results;
+    PrepareFinderState(criteria, results);
+    RecordingHost recorder;
+    TFinder finder(results, recorder, 0);
+    finder.SetChosenWalk(&chosen);
+    finder.Execute();
+
+    Names found;
+    for (int n = 0; n < results.NodeCount; ++n) {
+        const int node = static_cast<int>((*results.NodeOrder)[static_cast<size_t>(n)]);
+        for (int k = 1; k <= results.node(node).EntryCount; ++k)
+            found.push_back(panels::EntryPath(results, results.entry(results.EntryAt(node, k))));
+    }
+    EXPECT_EQ(relative(dir, found), (Names{"c.txt", "f1/a.txt", "f1/sub/b.txt"}));
+    EXPECT_EQ(recorder.status, "3 files in finder");
+    // The walk has unchosen everything it examined.
+    for (int i = 0; i < master.EntryCount; ++i)
+        EXPECT_EQ(master.entry(i).StateFlags & panels::kEntryChosen, 0u) << master.NameOf(master.entry(i));
+    EXPECT_FALSE(walk.Active());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "drives/DriveList.h"
 #include "gui/controls/MoxHeader.h"
 #include "gui/drives/DriveWidgets.h"
+#include "gui/panels/FileIcons.h"
 #include "panels/Choosing.h"
 #include "panels/DriveSource.h"
 #include "panels/FolderListing.h"
@@ -76,15 +77,24 @@ TBrowserForm::TBrowserForm(const QString& name, QWidget* parent)
     panels::InitState(*emptyBasket_, 1, 1, "*.*", 100);
     emptyBasket_->ViewFlags = panels::kViewBasket | (name == "LeftBrowser" ? panels::kViewLeft : panels::kViewRight);
     basketView_ = emptyBasket_.get();
+    icons_ = std::make_unique<IconReader>();
     timerForCM_.setInterval(400);
     timerForCM_.setSingleShot(true);
     connect(&timerForCM_, &QTimer::timeout, this, &TBrowserForm::longPress);
     openFile = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
     showContextMenu = [this](const QPoint& pos) { defaultContextMenu(pos); };
     buildWidgets();
+    connect(icons_.get(), &IconReader::iconsRead, grid_->viewport(), [this] { grid_->viewport()->update(); });
 }
 
-TBrowserForm::~TBrowserForm() = default;
+void TBrowserForm::stopIcons() { icons_->stop(); }
+
+void TBrowserForm::startIcons()
+{
+    if (mode_ != kModeBasket && own_.IsInitialised()) icons_->start(own_);
+}
+
+TBrowserForm::~TBrowserForm() { icons_->stop(); }
 
 QString TBrowserForm::text(int id) const { return text_(id); }
 
@@ -274,6 +284,7 @@ void TBrowserForm::readOwnState()
 
 void TBrowserForm::NavigateTo(const std::string& folder, const std::string& focusName)
 {
+    stopIcons();
     if (!own_.IsInitialised()) panels::InitState(own_, 1, 300, "*.*", 10000);
     struct stat st {};
     const bool exists = !folder.empty() && os::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -296,6 +307,7 @@ void TBrowserForm::afterNavigation(const std::string& focusName)
     if (!focusName.empty()) FocusEntry(focusName);
     setCursorRow(cursor_);
     updateAddress();
+    startIcons();
     if (cmbDrives_ != nullptr && driveList_ != nullptr) cmbDrives_->fill(*driveList_, static_cast<size_t>(std::max(0, driveIndex_)));
     UpdateSizeInfo();
     UpdateStatus();
@@ -330,6 +342,7 @@ void TBrowserForm::RefreshPanel()
         return;
     }
     if (!own_.IsInitialised()) return;
+    stopIcons();
     std::string focus = own_.FocusName;
     int node = 0, position = 0;
     if (focus.empty() && CurrentEntry(node, position) && position > 0)
@@ -370,6 +383,7 @@ void TBrowserForm::RefreshPanel()
     updateAddress();
     UpdateSizeInfo();
     UpdateStatus();
+    startIcons();
 }
 
 void TBrowserForm::GoToDriveRoot()
@@ -552,6 +566,7 @@ void TBrowserForm::FocusEntry(const std::string& name)
 void TBrowserForm::GoUpOneLevel()
 {
     if (mode_ == kModeBasket || own_.node(1).Depth <= 0) return;
+    stopIcons();
     const std::string left = panels::GoUp(own_);
     readOwnState();
     RebuildGrid();
@@ -559,6 +574,7 @@ void TBrowserForm::GoUpOneLevel()
     FocusEntry(left);
     if (cursor_ == 0 && row > 0) setCursorRow(row);
     updateAddress();
+    startIcons();
     emit folderChanged(this);
 }
 
@@ -581,10 +597,14 @@ void TBrowserForm::EnterCursorEntry()
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    stopIcons();
     panels::TstateOfBrowser fresh;
     const bool ok = panels::EnterChild(own_, node, position, fresh, options_);
     QApplication::restoreOverrideCursor();
-    if (!ok) return;
+    if (!ok) {
+        startIcons();
+        return;
+    }
     own_ = std::move(fresh);
     panels::CountTotals(own_);
     afterNavigation({});

@@ -28,6 +28,7 @@ namespace vrx::gui {
 
 class TMoxHeader;
 class DriveComboBox;
+class IconReader;
 
 class TBrowserForm : public QWidget {
     Q_OBJECT
@@ -122,6 +123,10 @@ private:
     QString text(int id) const;
 
     panels::TstateOfBrowser own_;
+    // Declared after the state it reads, so it stops before the state goes.
+    std::unique_ptr<IconReader> icons_;
+    void stopIcons();
+    void startIcons();
     panels::TstateOfBrowser* basketView_ = nullptr;
     std::unique_ptr<panels::TstateOfBrowser> emptyBasket_;
     const drives::DriveList* driveList_ = nullptr;
