@@ -109,6 +109,10 @@ BasketListResult LoadBasketList(TBasket& basket, const std::string& path, std::u
         }
         const std::string folder = slash == 0 ? std::string("/") : full.substr(0, slash);
         const std::string name = full.substr(slash + 1);
+        if (name == "." || name == "..") {   // a folder's own links are no entries
+            ++result.skipped;
+            continue;
+        }
         const int node = FindOrAddNode(folder, copy);
         if (node > 0 && AddFileByPath(folder, name, node, copy, options))
             ++result.added;

@@ -36,6 +36,7 @@ int compareFileKeys(const TstateOfBrowser& state, const TFileEntry& p, const TFi
 class FoldedNames {
 public:
     static constexpr std::uint32_t kFullName = 8;
+    static constexpr std::uint32_t kNone = 9;
     static constexpr std::uint64_t kNoPrefix = ~std::uint64_t{0};
 
     FoldedNames(const TstateOfBrowser& state, const TFileEntry* entries, int count) : info_(static_cast<std::size_t>(count))
@@ -91,18 +92,41 @@ public:
         }
     }
 
-    // The first sixteen folded bytes as two integers (names hold no NUL, so 0 pads a short
-    // one below every longer name); kNoPrefix when the text is not plain ASCII.
-    void prefix(std::uint32_t number, std::uint32_t key, std::uint64_t& high, std::uint64_t& low) const
+    // The first eight folded bytes as one integer (names hold no NUL, so 0 pads a short one
+    // below every longer name); kNoPrefix when the text is not plain ASCII. `whole` tells
+    // that the text ends inside the word, before its eighth byte.
+    std::uint64_t prefix(std::uint32_t number, std::uint32_t key, std::size_t skip, bool& whole) const
     {
         std::string_view folded;
-        if (!slice(number, key, folded)) {
-            high = low = kNoPrefix;
+        whole = false;
+        if (!slice(number, key, folded)) return kNoPrefix;
+        folded.remove_prefix(std::min(skip, folded.size()));
+        whole = folded.size() < 8;   // a NUL pad in the word tells it apart from longer texts
+        std::uint64_t value = 0;
+        for (std::size_t i = 0; i < 8; ++i) value = (value << 8) | (i < folded.size() ? static_cast<unsigned char>(folded[i]) : 0u);
+        return value;
+    }
+
+    // The two integers the fast sort compares first: the first eight bytes of the first key's
+    // text, then either its next eight or, when the text ended, the second key's first eight.
+    // Two items with equal first words took the same branch (an equal word with a pad byte
+    // means an equal text), so comparing the pairs orders as the keys do where they differ.
+    void prefixes(std::uint32_t number, std::uint32_t firstKey, std::uint32_t secondKey, std::uint64_t& high,
+                  std::uint64_t& low) const
+    {
+        bool whole = false;
+        high = prefix(number, firstKey, 0, whole);
+        if (high == kNoPrefix) {
+            low = kNoPrefix;
             return;
         }
-        high = low = 0;
-        for (std::size_t i = 0; i < 8; ++i) high = (high << 8) | (i < folded.size() ? static_cast<unsigned char>(folded[i]) : 0u);
-        for (std::size_t i = 8; i < 16; ++i) low = (low << 8) | (i < folded.size() ? static_cast<unsigned char>(folded[i]) : 0u);
+        bool ignored = false;
+        if (!whole)
+            low = prefix(number, firstKey, 8, ignored);
+        else if (secondKey == kKeyName || secondKey == kKeyExtension)
+            low = prefix(number, secondKey, 0, ignored);
+        else
+            low = kNoPrefix;   // the second key is a number: leave the rest to the full comparison
     }
 
 private:
@@ -131,6 +155,7 @@ struct InsertionOrder {
     const FoldedNames& folded;
     std::uint32_t kind;
     bool textPrefixes;   // the files' first key is a text prefix (else a size or time value)
+    bool ranked = false; // key2 of a file is its rank under the remaining keys
 
     int compareText(std::uint32_t a, std::uint32_t b, std::uint32_t key) const
     {
@@ -165,6 +190,7 @@ struct InsertionOrder {
             less = x.key < y.key;
             return true;
         }
+        if (x.key2 == FoldedNames::kNoPrefix || y.key2 == FoldedNames::kNoPrefix) return false;
         if (x.key2 != y.key2) {
             less = x.key2 < y.key2;
             return true;
@@ -189,7 +215,11 @@ struct InsertionOrder {
         } else if (x.key != y.key) {
             return reverse ? x.key > y.key : x.key < y.key;
         }
-        const int c = compareFiles(a, b);
+        int c = 0;
+        if (ranked)
+            c = x.key2 < y.key2 ? -1 : (x.key2 > y.key2 ? 1 : 0);
+        else
+            c = compareFiles(a, b);
         if (reverse) return c != 0 ? c > 0 : a < b;
         return c != 0 ? c < 0 : a > b;
     }
@@ -232,6 +262,54 @@ void SortRangeByInsertion(TstateOfBrowser& state, int first, int from, int to, s
     }
 }
 
+namespace {
+
+// Sorts items (numbers and groups set) under kind. With a size or time first, the files are
+// first ranked under the remaining keys, so that equal sizes or times (a folder of small files
+// has thousands) are settled by comparing two integers.
+void sortItems(const TstateOfBrowser& state, const TFileEntry* entries, const FoldedNames& folded, std::uint32_t kind,
+               std::vector<SortItem>& items)
+{
+    const bool plain = (kind & kSortPlainName) != 0;
+    const std::uint32_t firstKey = kind & 7u;
+    const bool textKey = firstKey == kKeyName || firstKey == kKeyExtension;
+    const bool numericKey = firstKey == kKeySize || firstKey == kKeyTime;
+    std::vector<std::uint32_t> rank;
+    if (!plain && numericKey) {
+        std::vector<SortItem> files;
+        for (const SortItem& item : items)
+            if (item.group == 1) files.push_back(item);
+        // Slots 2 to 4 in front, nothing after them, ascending.
+        const std::uint32_t rest = ((kind >> 3) & 0x1FFu) | (4u << 9);
+        sortItems(state, entries, folded, rest, files);
+        const InsertionOrder sub{state, entries, folded, rest, false};
+        std::uint32_t highest = 0;
+        for (const SortItem& item : items) highest = std::max(highest, item.number);
+        rank.assign(static_cast<std::size_t>(highest) + 1, 0);
+        std::uint32_t r = 0;
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            if (i > 0 && sub.compareFiles(files[i - 1].number, files[i].number) != 0) ++r;
+            rank[files[i].number] = r;
+        }
+    }
+    for (SortItem& item : items) {
+        const TFileEntry& e = entries[item.number - 1];
+        if (item.group == 0) {
+            folded.prefixes(item.number, FoldedNames::kFullName, FoldedNames::kNone, item.key, item.key2);
+        } else if (textKey) {
+            folded.prefixes(item.number, firstKey, (kind >> 3) & 7u, item.key, item.key2);
+        } else {
+            item.key = firstKey == kKeySize ? e.Size : (firstKey == kKeyTime ? e.WriteTime : 0);
+            item.key2 = rank.empty() ? 0 : rank[item.number];
+        }
+    }
+    InsertionOrder order{state, entries, folded, kind, textKey};
+    order.ranked = !rank.empty();
+    std::sort(items.begin(), items.end(), order);
+}
+
+}  // namespace
+
 void SortRange(TstateOfBrowser& state, int first, int from, int to, std::uint32_t kind)
 {
     // Insertion moves a quadratic number of order words; past a few dozen entries a full
@@ -243,27 +321,13 @@ void SortRange(TstateOfBrowser& state, int first, int from, int to, std::uint32_
     const TFileEntry* entries = state.Entries->data() + first;
     const bool plain = (kind & kSortPlainName) != 0;
     const FoldedNames folded(state, entries, to);
-    const std::uint32_t firstKey = kind & 7u;
-    const bool textKey = firstKey == kKeyName || firstKey == kKeyExtension;
     std::vector<SortItem> items(static_cast<std::size_t>(to));
     for (int k = 0; k < to; ++k) {
-        const TFileEntry& e = entries[k];
-        const auto number = static_cast<std::uint32_t>(k + 1);
         SortItem& item = items[static_cast<std::size_t>(k)];
-        item.number = number;
-        if (plain || e.IsFolder()) {
-            item.group = 0;
-            folded.prefix(number, FoldedNames::kFullName, item.key, item.key2);
-        } else {
-            item.group = 1;
-            item.key2 = 0;
-            if (textKey)
-                folded.prefix(number, firstKey, item.key, item.key2);
-            else
-                item.key = firstKey == kKeySize ? e.Size : (firstKey == kKeyTime ? e.WriteTime : 0);
-        }
+        item.number = static_cast<std::uint32_t>(k + 1);
+        item.group = plain || entries[k].IsFolder() ? 0 : 1;
     }
-    std::sort(items.begin(), items.end(), InsertionOrder{state, entries, folded, kind, textKey});
+    sortItems(state, entries, folded, kind, items);
     std::uint32_t* order = state.Order->data() + first;
     for (int k = 0; k < to; ++k) order[k] = items[static_cast<std::size_t>(k)].number;
 }

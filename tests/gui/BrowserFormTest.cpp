@@ -182,6 +182,19 @@ private slots:
         QVERIFY(drawn);
     }
 
+    void iconsByContentArriveInTheBackground()
+    {
+        PanelFixture f;
+        f.dir.write("picture", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(64, '\0'));
+        f.file("notes.txt");
+        f.open();
+        auto& s = f.panel.state();
+        const int picture = s.EntryAt(1, vrx::panels::FindByName(s, 1, "picture", true));
+        QTRY_VERIFY_WITH_TIMEOUT(s.entry(picture).Icon >= 0, 5000);
+        f.panel.NavigateTo(f.dir.path());   // a re-read stops the reader first and starts a new one
+        QTRY_VERIFY_WITH_TIMEOUT(s.entry(s.EntryAt(1, vrx::panels::FindByName(s, 1, "picture", true))).Icon >= 0, 5000);
+    }
+
     void statusLineCountsTheChosenFiles()
     {
         PanelFixture f;

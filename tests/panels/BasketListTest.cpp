@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <random>
 #include <set>
 
 namespace vrx::panels {
@@ -41,6 +43,34 @@ TEST(BasketList, EscapingRoundTripsEveryByteButKeepsLinesWhole)
         EXPECT_EQ(UnescapeBasketLine(line), path);
     }
     EXPECT_EQ(UnescapeBasketLine("/a\\x"), "/a\\x");   // an unknown escape stays as written
+
+    // Any bytes at all, as names on Linux may hold them.
+    std::mt19937 random(5);
+    for (int round = 0; round < 20000; ++round) {
+        std::string path(random() % 24, '\0');
+        for (char& c : path) c = static_cast<char>(random() % 4 == 0 ? "\\\n\rn"[random() % 4] : random() % 256);
+        const std::string line = EscapeBasketLine(path);
+        ASSERT_EQ(line.find_first_of("\r\n"), std::string::npos);
+        ASSERT_EQ(UnescapeBasketLine(line), path);
+    }
+}
+
+TEST(BasketList, GarbageListsLoadWhatTheyNameAndNothingElse)
+{
+    vrx::test::TempDir dir;
+    const std::string real = dir.write("real", "");
+    std::mt19937 random(6);
+    for (int round = 0; round < 50; ++round) {
+        std::string text;
+        for (int i = 0; i < 200; ++i) text += static_cast<char>(random() % 3 == 0 ? "/\\\n."[random() % 4] : random() % 256);
+        text += "\n" + EscapeBasketLine(real) + "\n";
+        std::ofstream(dir / "list", std::ios::binary | std::ios::trunc) << text;
+        TBasket basket;
+        const BasketListResult result = LoadBasketList(basket, dir / "list", 0);
+        ASSERT_TRUE(result.ok);
+        EXPECT_EQ(basketPaths(basket), (Paths{real}));
+        EXPECT_EQ(basket.Master.NodeCount, 1);
+    }
 }
 
 TEST(BasketList, SavesAndLoadsAwkwardNamesExactly)

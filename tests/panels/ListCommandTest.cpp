@@ -90,6 +90,11 @@ TEST_F(ListCommand, PrintsRowsInDisplayOrder)
     // The time column is there, in the program's form.
     const ListRun run = runList(box);
     EXPECT_NE(run.out.find(":"), std::string::npos);
+    // The root of a file system has no parent row.
+    const ListRun root = runList("/");
+    EXPECT_EQ(root.status, 0);
+    EXPECT_NE(root.out.substr(0, 4), "[..]");
+    EXPECT_NE(root.out.find("[usr]\t"), std::string::npos);
 }
 
 TEST_F(ListCommand, BadUsageAndUnreadableFolders)

@@ -100,7 +100,7 @@ void TStandardQuery::setSendBox(bool shown, bool checked, bool enabled, const QS
     if (!caption.isEmpty()) chkSend_->setText(caption);
 }
 
-bool TStandardQuery::sendChecked() const { return chkSend_->isVisible() && chkSend_->isChecked(); }
+bool TStandardQuery::sendChecked() const { return !chkSend_->isHidden() && chkSend_->isChecked(); }
 
 void TStandardQuery::browse()
 {

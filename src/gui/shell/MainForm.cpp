@@ -3,11 +3,13 @@
 #include "gui/controls/SplitterMouse.h"
 #include "gui/drives/DriveWidgets.h"
 #include "gui/panels/BrowserForm.h"
+#include "gui/panels/Favorites.h"
 #include "core/ColourTable.h"
 #include "core/SettingsLocation.h"
 #include "core/Translator.h"
 #include "gui/shell/MainTexts.h"
 #include "gui/shell/PlaceholderTool.h"
+#include "gui/shell/QuickSearch.h"
 #include "gui/tools/MainToolHost.h"
 #include "gui/tools/replacer/ReplacerForm.h"
 
@@ -15,6 +17,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -73,6 +76,10 @@ TMainForm::TMainForm(ProgramContext& context, QWidget* parent)
     createHosts();
     registerTools();
     createPanels();
+    pnlSearch_ = new QuickSearchBox(this);
+    pnlSearch_->setCaption(text_(422));
+    pnlSearch_->onOpenChanged = [this](bool open) { menuBar()->setEnabled(!open); };
+    qApp->installEventFilter(this);
     SplitterMain_->setPosition(s.VerticalSplitter);
     setGeometry(s.Left, s.Top, std::max(640, s.Width), std::max(480, s.Height));
     if (s.Status == kStatusMaximised) setWindowState(Qt::WindowMaximized);
@@ -357,6 +364,7 @@ void TMainForm::createPanels()
     for (auto [host, name, section] : {std::tuple{pnlLeft_, "LeftBrowser", kSectionLeftPanel},
                                        {pnlRight_, "RightBrowser", kSectionRightPanel}}) {
         auto* panel = new TBrowserForm(name, host);
+        panel->setBasketView(&context_.basket.View(host == pnlLeft_ ? panels::kViewLeft : panels::kViewRight));
         panel->setTextLookup(uiText);
         panel->setDriveList(&context_.drives);
         panel->setGeneralOptions(s.GeneralCheckContainer);
@@ -366,16 +374,62 @@ void TMainForm::createPanels()
         host->layout()->addWidget(panel);
         panel->LoadPanelSettings(LoadPanelSettings(context_.ini, section));
         connect(panel, &TBrowserForm::activated, this, &TMainForm::panelActivated);
+        connect(panel, &TBrowserForm::sendToBasketRequested, this, [this](TBrowserForm* source) {
+            ActivePanel = source;
+            CopyOrMove(8, false);
+        });
         (host == pnlLeft_ ? leftPanel_ : rightPanel_) = panel;
     }
     ActivePanel = ToolsInRightSide ? static_cast<QWidget*>(leftPanel_) : rightPanel_;
     if (!context_.startFolder.empty()) {
         if (auto* panel = qobject_cast<TBrowserForm*>(ActivePanel.data())) panel->NavigateTo(context_.startFolder);
     }
-    pnlWithImgDrives_->build(context_.drives, 0, nullptr);
+    popFavoritesFolders_ = new QMenu(this);
+    BuildFavoritesMenu(
+        *popFavoritesFolders_,
+        [this](const QString& folder) {
+            if (TBrowserForm* panel = activeBrowser(false)) {
+                panel->NavigateTo(folder.toStdString());
+                panel->grid()->setFocus();
+            }
+        },
+        [this] { AddToFavorites(); });
+    RebuildFavoritesMenu(*popFavoritesFolders_, context_.settings.favorites);
+    pnlWithImgDrives_->build(context_.drives, 0, popFavoritesFolders_);
     connect(pnlWithImgDrives_, &DriveBar::driveClicked, this, [this](int index) {
         if (auto* panel = qobject_cast<TBrowserForm*>(GetActivePanel())) panel->ChangeDrive(index);
     });
+}
+
+panels::TstateOfBrowser* TMainForm::WalkHost::ActivePanelState()
+{
+    TBrowserForm* panel = form_.activeBrowser(false);
+    return panel != nullptr ? &panel->ownState() : nullptr;
+}
+
+bool TMainForm::WalkHost::ActivePanelShowsBasket()
+{
+    TBrowserForm* panel = form_.activeBrowser(false);
+    return panel != nullptr && panel->showsBasket();
+}
+
+std::uint32_t TMainForm::WalkHost::ActivePanelSide()
+{
+    return form_.activeBrowser(false) == form_.leftPanel_ ? panels::kViewLeft : panels::kViewRight;
+}
+
+bool TMainForm::WalkHost::ActivePanelInListMode()
+{
+    TBrowserForm* panel = form_.activeBrowser(false);
+    return panel != nullptr && !panel->showsBasket();
+}
+
+int TMainForm::WalkHost::CursorEntryIndex()
+{
+    TBrowserForm* panel = form_.activeBrowser(false);
+    int node = 0, position = 0;
+    if (panel == nullptr || !panel->CurrentEntry(node, position) || position == 0) return -1;
+    return panel->state().EntryAt(node, position);
 }
 
 void TMainForm::panelActivated(TBrowserForm* panel)
@@ -390,7 +444,7 @@ void TMainForm::RefreshPanels()
 {
     if (BusyFlag) return;
     if (context_.drives.refresh(drives::kWithNetwork | drives::kWithBasket)) {
-        pnlWithImgDrives_->build(context_.drives, 0, nullptr);
+        pnlWithImgDrives_->build(context_.drives, 0, popFavoritesFolders_);
     }
     for (TBrowserForm* panel : {rightPanel_, leftPanel_})
         if (panel != nullptr) panel->RefreshPanel();
@@ -423,6 +477,21 @@ void TMainForm::SaveMainSettings()
     context_.save();
     if (!context_.registryPath.empty())
         WriteLanguageId(context_.registryPath, Translator().LanguageFileName());
+}
+
+void TMainForm::AddToFavorites()
+{
+    TBrowserForm* panel = activeBrowser(false);
+    if (panel == nullptr || panel->showsBasket()) return;
+    const QString folder = panel->currentFolder();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) return;
+    TfrmFavorites dialog(folder, this);
+    const int result = runFavoritesDialog ? runFavoritesDialog(dialog) : dialog.exec();
+    if (result != QDialog::Accepted) return;
+    FavoritesSettings& favorites = context_.settings.favorites;
+    favorites.F_NAMES.push_back(dialog.name().toStdString());
+    favorites.F_DIRECTORIES.push_back(folder.toStdString());
+    RebuildFavoritesMenu(*popFavoritesFolders_, favorites);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)

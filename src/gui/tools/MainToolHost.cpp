@@ -15,13 +15,16 @@ std::function<void(const QString&)>& MainToolHost::helpHook()
     return hook;
 }
 
+panels::ChosenWalkHost& MainToolHost::walkHost() { return main_.walkHost(); }
+panels::TBasket& MainToolHost::basket() { return main_.context().basket; }
+
 TBrowserForm* MainToolHost::activePanel() const { return qobject_cast<TBrowserForm*>(main_.GetActivePanel()); }
 
 panels::TstateOfBrowser* MainToolHost::sourceState()
 {
     TBrowserForm* panel = activePanel();
     if (panel == nullptr) return nullptr;
-    return panel->showsBasket() ? &basket_.Master : &panel->ownState();
+    return panel->showsBasket() ? &basket().Master : &panel->ownState();
 }
 
 QWidget* MainToolHost::mainWindow() { return &main_; }
@@ -67,9 +70,8 @@ void MainToolHost::goToFile(const std::string& folder, const std::string& name)
 
 void MainToolHost::basketChanged(bool showInSidePanel)
 {
-    basket_.Refresh();
+    basket().Refresh();
     if (TBrowserForm* panel = activePanel(); panel != nullptr && showInSidePanel && !panel->showsBasket()) {
-        panel->setBasketView(&basket_.View(panel == main_.leftPanel() ? panels::kViewLeft : panels::kViewRight));
         panel->SetDisplayMode(kModeBasket);
     }
     repaintSource();
@@ -80,37 +82,6 @@ void MainToolHost::addMaskHistory(const std::string& mask)
     masks_.erase(std::remove(masks_.begin(), masks_.end(), mask), masks_.end());
     masks_.insert(masks_.begin(), mask);
     if (masks_.size() > 9) masks_.resize(9);
-}
-
-panels::TstateOfBrowser* MainToolHost::ActivePanelState()
-{
-    TBrowserForm* panel = activePanel();
-    return panel != nullptr ? &panel->ownState() : nullptr;
-}
-
-bool MainToolHost::ActivePanelShowsBasket()
-{
-    TBrowserForm* panel = activePanel();
-    return panel != nullptr && panel->showsBasket();
-}
-
-std::uint32_t MainToolHost::ActivePanelSide()
-{
-    return activePanel() == main_.leftPanel() ? panels::kViewLeft : panels::kViewRight;
-}
-
-bool MainToolHost::ActivePanelInListMode()
-{
-    TBrowserForm* panel = activePanel();
-    return panel != nullptr && !panel->showsBasket();
-}
-
-int MainToolHost::CursorEntryIndex()
-{
-    TBrowserForm* panel = activePanel();
-    int node = 0, position = 0;
-    if (panel == nullptr || !panel->CurrentEntry(node, position) || position <= 0) return -1;
-    return panel->state().EntryAt(node, position);
 }
 
 }  // namespace vrx::gui

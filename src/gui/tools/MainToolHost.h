@@ -3,7 +3,6 @@
 // Created by the main window as its child when it registers the tools.
 
 #include "gui/tools/ToolHost.h"
-#include "panels/Basket.h"
 
 #include <QObject>
 
@@ -14,7 +13,7 @@ namespace vrx::gui {
 class TMainForm;
 class TBrowserForm;
 
-class MainToolHost : public QObject, public ToolHost, public panels::ChosenWalkHost {
+class MainToolHost : public QObject, public ToolHost {
     Q_OBJECT
 public:
     explicit MainToolHost(TMainForm& main);
@@ -22,7 +21,7 @@ public:
     // The help window: shows a topic ("::/REPLACER.htm"); set by whoever provides it.
     static std::function<void(const QString& topic)>& helpHook();
 
-    panels::ChosenWalkHost& walkHost() override { return *this; }
+    panels::ChosenWalkHost& walkHost() override;
     panels::TstateOfBrowser* sourceState() override;
     QWidget* mainWindow() override;
     QString mainCaption() override;
@@ -34,23 +33,14 @@ public:
     void showHelp(const QString& topic) override;
     bool sidePanelVisible() override;
     void goToFile(const std::string& folder, const std::string& name) override;
-    panels::TBasket& basket() override { return basket_; }
+    panels::TBasket& basket() override;
     void basketChanged(bool showInSidePanel) override;
     std::vector<std::string> maskHistory() override { return masks_; }
     void addMaskHistory(const std::string& mask) override;
 
-    // ChosenWalkHost
-    panels::TstateOfBrowser* ActivePanelState() override;
-    bool ActivePanelShowsBasket() override;
-    std::uint32_t ActivePanelSide() override;
-    bool ActivePanelInListMode() override;
-    int CursorEntryIndex() override;
-    panels::TBasket& Basket() override { return basket_; }
-
 private:
     TBrowserForm* activePanel() const;
     TMainForm& main_;
-    panels::TBasket basket_;
     std::vector<std::string> masks_;
 };
 
