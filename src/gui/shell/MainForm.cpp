@@ -11,6 +11,7 @@
 #include "gui/shell/PlaceholderTool.h"
 #include "gui/shell/QuickSearch.h"
 #include "gui/tools/MainToolHost.h"
+#include "gui/tools/batch/BatchReplacerForm.h"
 #include "gui/tools/replacer/ReplacerForm.h"
 
 #include <QAction>
@@ -520,6 +521,10 @@ void TMainForm::registerTools()
         IToolPage* page = nullptr;
         if (t.base == TReplacerForm::kTextBase) {
             auto* tool = new TReplacerForm(*host, context_.ini);
+            form = tool;
+            page = tool;
+        } else if (t.base == TBatchReplacerForm::kTextBase) {
+            auto* tool = new TBatchReplacerForm(*host, context_.ini);
             form = tool;
             page = tool;
         } else {
