@@ -87,6 +87,8 @@ public:
     void SetViewMode(int tag);
     void SortActivePanel(int code);
     void AddToFavorites();
+    // Our own context menu for the entry under a panel's cursor.
+    void ShowPanelContextMenu(TBrowserForm* panel, const QPoint& globalPos);
     QMenu* favoritesMenu() const { return popFavoritesFolders_; }
     // Tests answer the favourites dialog themselves.
     std::function<int(class TfrmFavorites&)> runFavoritesDialog;
