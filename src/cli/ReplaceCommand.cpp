@@ -44,6 +44,11 @@ constexpr const char* kUsage =
     "  --report FILE      save the results as an HTML report\n"
     "  --quiet            print only the totals\n"
     "\n"
+    "Word (.docx .docm .dotx .dotm), Excel (.xlsx .xlsm) and PowerPoint (.pptx .ppsx .potx)\n"
+    "files are changed inside the document, keeping its formatting. In workbooks, formula cells\n"
+    "are found through their values and counted in count mode, but never changed. Older binary\n"
+    "kinds (.doc .rtf .xls .xlsb .ppt ...) need the office suite and fail with detail 99.\n"
+    "\n"
     "Each file gives a line: status, count, size before, size after, path (tab-separated).\n"
     "Exit status: 0 when every file was successful or unchanged, 1 otherwise, 2 for bad usage.\n";
 

@@ -93,7 +93,7 @@ bool TPowerPointObject::Save(const std::atomic<bool>* stop, std::string& error)
 {
     if (!package_) return false;
     for (const auto& [name, changed] : changed_)
-        if (changed && !package_->replacePart(name, parts_[name])) {
+        if (changed && !package_->replacePart(name, std::move(parts_[name]))) {
             error = "cannot store " + name;
             return false;
         }

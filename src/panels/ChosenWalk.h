@@ -64,6 +64,10 @@ public:
     void EndChosenFiles();
 
     bool Active() const { return source_ != nullptr; }
+    // Where the entry last returned stands in the source: node and display position (0, 0
+    // before the first and after the last).
+    int CurrentNode() const { return atEntry() ? node_ : 0; }
+    int CurrentPosition() const { return atEntry() ? position_ : 0; }
     TstateOfBrowser* Source() const { return source_; }
     bool SourceIsBasket() const { return sourceIsBasket_; }
     // The folder the active panel showed in a list mode, else empty (completes relative targets).
@@ -78,6 +82,8 @@ public:
     void rewind() override { RewindChosenFiles(); }
 
 private:
+    bool atEntry() const { return source_ != nullptr && node_ >= 1 && node_ <= source_->NodeCount; }
+
     ChosenWalkHost& host_;
     TstateOfBrowser* source_ = nullptr;
     bool sourceIsBasket_ = false;

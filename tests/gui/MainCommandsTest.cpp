@@ -1,4 +1,5 @@
 #include "gui/fileops/StandardQuery.h"
+#include "gui/panels/Favorites.h"
 #include "gui/panels/BrowserForm.h"
 #include "gui/shell/MainForm.h"
 #include "panels/Choosing.h"
@@ -189,6 +190,33 @@ private slots:
         right->setBasketMode(1);
         QCOMPARE(right->rowCount(), 2);            // one list of files
         QVERIFY(right->findChild<QLabel*>("lblBasketInfo")->text().startsWith("2"));
+    }
+
+    void favoritesMenuAddsTheFolderAndSurvivesARestart()
+    {
+        Commands c;
+        std::filesystem::create_directories(c.dir / "a/Projects");
+        c.start();
+        QMenu* menu = c.form->favoritesMenu();
+        QCOMPARE(menu->actions().size(), 5);          // Desktop, Documents, home, separator, Add
+        c.left()->NavigateTo(c.dir / "a/Projects");
+        QString proposed;
+        c.form->runFavoritesDialog = [&](vrx::gui::TfrmFavorites& d) {
+            proposed = d.name();
+            return int(QDialog::Accepted);
+        };
+        c.form->AddToFavorites();
+        c.form->AddToFavorites();                      // the same name twice: allowed
+        QCOMPARE(proposed, QString("Projects"));
+        QCOMPARE(menu->actions().size(), 8);           // a second separator and two favourites
+        c.left()->NavigateTo(c.dir / "b");
+        menu->actions()[4]->trigger();                 // the first "Projects"
+        QCOMPARE(c.left()->currentFolder(), QString::fromStdString(c.dir / "a/Projects"));
+        c.form->SaveMainSettings();
+        c.form.reset();
+        auto again = vrx::gui::ProgramContext::forTest(c.context->settingsPath);
+        QCOMPARE(again->settings.favorites.F_NAMES.size(), size_t(2));
+        QCOMPARE(vrx::gui::ProposedFavoriteName("/"), QString("/"));
     }
 
     void shortcutsAreSwallowedWhileBusy()

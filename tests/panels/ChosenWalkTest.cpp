@@ -88,7 +88,11 @@ TEST_F(ChosenWalk, WalksChosenEntriesInDisplayOrderAndReportsToThePanel)
     EXPECT_EQ(a.StateFlags & kEntryRemove, 0u);
     ASSERT_TRUE(w.NextChosenFile(kNextCopy, f));
     EXPECT_EQ(f.name, "c.txt");
+    EXPECT_EQ(w.CurrentNode(), 1);
+    EXPECT_EQ(w.CurrentPosition(), 4);
     EXPECT_FALSE(w.NextChosenFile(kNextCopy, f));
+    EXPECT_FALSE(w.NextChosenFile(kNextCopy, f));   // stays at the end
+    EXPECT_EQ(w.CurrentNode(), 0);
     // Rewound, the unchosen entry is no longer walked.
     w.RewindChosenFiles();
     EXPECT_EQ(walk(w), (Names{"/work/c.txt"}));

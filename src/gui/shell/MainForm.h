@@ -86,6 +86,12 @@ public:
     void AllFiles();
     void SetViewMode(int tag);
     void SortActivePanel(int code);
+    void AddToFavorites();
+    // Our own context menu for the entry under a panel's cursor.
+    void ShowPanelContextMenu(TBrowserForm* panel, const QPoint& globalPos);
+    QMenu* favoritesMenu() const { return popFavoritesFolders_; }
+    // Tests answer the favourites dialog themselves.
+    std::function<int(class TfrmFavorites&)> runFavoritesDialog;
     // Hooks other parts of the shell fill in (options dialog, plug-ins, properties).
     std::function<void()> showOptions;
     std::function<int()> pluginCount;
@@ -136,6 +142,7 @@ public:
     panels::ChosenWalkHost& walkHost() { return walkHost_; }
 private:
     QuickSearchBox* pnlSearch_ = nullptr;
+    QMenu* popFavoritesFolders_ = nullptr;
     bool swallowKeyPress_ = false;
     TBrowserForm* activeBrowser(bool requireVisible = true) const;
     TBrowserForm* otherBrowser(TBrowserForm* panel) const;
