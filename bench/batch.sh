@@ -35,17 +35,20 @@ data rtbl 10000 2 > words10k.rtbl
 data words 10000 2 > words10k
 data patterns 1000 3
 
+# SED=0 skips the slow sed run (and keeps the figures of the last one).
+if [ "${SED:-1}" != 0 ] || [ ! -f sed.json ]; then
 hyperfine --runs 1 --export-json sed.json \
     --prepare 'cp text16 work16' -n "vrx batch 1k words, 16 MiB" "'$vrx' batch --quiet --table words1k.rtbl work16" \
     --prepare 'cp text16 work16' -n "sed -i -f 1k words, 16 MiB" "sed -i -f words1k.sed work16"
+fi
 
 hyperfine --warmup 1 --runs 5 --export-json rg.json \
     --prepare 'cp text256 work256' -n "vrx batch 1k words, 256 MiB" "'$vrx' batch --quiet --table words1k.rtbl work256" \
-    -n "rg 1k words, 256 MiB" "rg -F -i -f words1k --count-matches -j1 text256" \
+    --prepare 'true' -n "rg 1k words, 256 MiB" "rg -F -i -f words1k --count-matches -j1 text256" \
     --prepare 'cp text256 work256' -n "vrx batch 10k words, 256 MiB" "'$vrx' batch --quiet --table words10k.rtbl work256" \
-    -n "rg 10k words, 256 MiB" "rg -F -i -f words10k --count-matches -j1 text256" \
+    --prepare 'true' -n "rg 10k words, 256 MiB" "rg -F -i -f words10k --count-matches -j1 text256" \
     --prepare 'cp text256 work256' -n "vrx batch 1k patterns, 256 MiB" "'$vrx' batch --quiet --table patterns.rtbl work256" \
-    -n "rg 1k patterns, 256 MiB" "rg -i -f patterns.regex --count-matches -j1 text256" \
+    --prepare 'true' -n "rg 1k patterns, 256 MiB" "rg -i -f patterns.regex --count-matches -j1 text256" \
     --prepare 'true' -n "cp 256 MiB" "cp text256 copy256"
 
 python3 - <<'PY'
