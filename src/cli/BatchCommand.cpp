@@ -1,6 +1,7 @@
 // vrx batch: a whole replacement table (.rtbl, .csv) over files, with file macros.
 
 #include "batch/BatchReplacer.h"
+#include "batch/OfficeBatchEngines.h"
 #include "cli/CliSupport.h"
 #include "cli/Commands.h"
 #include "cli/FileRunOutput.h"
@@ -170,6 +171,8 @@ int batchCommand(int argc, char** argv)
     jobs::TResultsHost host(source, model);
     host.OnOutcome = [&printer](const jobs::TFileOutcome& outcome) { printer.Outcome(outcome); };
     batch::TBatchReplacer worker(host, std::move(table), std::move(*compiled.block), args.backup);
+    batch::TOfficeBatchEngines documents(&worker.StopFlag(), args.backup);
+    worker.SetDocumentEngines(&documents);
     run(worker, printer, list);
     printer.Totals(model);
 

@@ -4,9 +4,11 @@
 #include "drives/DriveList.h"
 #include "gui/controls/MoxHeader.h"
 #include "gui/drives/DriveWidgets.h"
+#include "gui/panels/FileIcons.h"
 #include "panels/Choosing.h"
 #include "panels/DriveSource.h"
 #include "panels/FolderListing.h"
+#include "panels/MultiFolder.h"
 #include "panels/PanelOptions.h"
 #include "panels/Sorting.h"
 #include "platform/Files.h"
@@ -75,15 +77,24 @@ TBrowserForm::TBrowserForm(const QString& name, QWidget* parent)
     panels::InitState(*emptyBasket_, 1, 1, "*.*", 100);
     emptyBasket_->ViewFlags = panels::kViewBasket | (name == "LeftBrowser" ? panels::kViewLeft : panels::kViewRight);
     basketView_ = emptyBasket_.get();
+    icons_ = std::make_unique<IconReader>();
     timerForCM_.setInterval(400);
     timerForCM_.setSingleShot(true);
     connect(&timerForCM_, &QTimer::timeout, this, &TBrowserForm::longPress);
     openFile = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
     showContextMenu = [this](const QPoint& pos) { defaultContextMenu(pos); };
     buildWidgets();
+    connect(icons_.get(), &IconReader::iconsRead, grid_->viewport(), [this] { grid_->viewport()->update(); });
 }
 
-TBrowserForm::~TBrowserForm() = default;
+void TBrowserForm::stopIcons() { icons_->stop(); }
+
+void TBrowserForm::startIcons()
+{
+    if (mode_ != kModeBasket && own_.IsInitialised()) icons_->start(own_);
+}
+
+TBrowserForm::~TBrowserForm() { icons_->stop(); }
 
 QString TBrowserForm::text(int id) const { return text_(id); }
 
@@ -273,6 +284,7 @@ void TBrowserForm::readOwnState()
 
 void TBrowserForm::NavigateTo(const std::string& folder, const std::string& focusName)
 {
+    stopIcons();
     if (!own_.IsInitialised()) panels::InitState(own_, 1, 300, "*.*", 10000);
     struct stat st {};
     const bool exists = !folder.empty() && os::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -295,6 +307,7 @@ void TBrowserForm::afterNavigation(const std::string& focusName)
     if (!focusName.empty()) FocusEntry(focusName);
     setCursorRow(cursor_);
     updateAddress();
+    startIcons();
     if (cmbDrives_ != nullptr && driveList_ != nullptr) cmbDrives_->fill(*driveList_, static_cast<size_t>(std::max(0, driveIndex_)));
     UpdateSizeInfo();
     UpdateStatus();
@@ -313,9 +326,23 @@ QString TBrowserForm::addressText() const
     return (folder == "/" ? folder : folder + "/") + qs(own_.MaskFiles);
 }
 
+void TBrowserForm::RefreshBasketView()
+{
+    updateAddress();
+    if (mode_ != kModeBasket) return;
+    RebuildGrid();
+    setCursorRow(cursor_);
+    UpdateStatus();
+}
+
 void TBrowserForm::RefreshPanel()
 {
-    if (mode_ == kModeBasket || !own_.IsInitialised()) return;
+    if (mode_ == kModeBasket) {
+        RefreshBasketView();
+        return;
+    }
+    if (!own_.IsInitialised()) return;
+    stopIcons();
     std::string focus = own_.FocusName;
     int node = 0, position = 0;
     if (focus.empty() && CurrentEntry(node, position) && position > 0)
@@ -356,6 +383,7 @@ void TBrowserForm::RefreshPanel()
     updateAddress();
     UpdateSizeInfo();
     UpdateStatus();
+    startIcons();
 }
 
 void TBrowserForm::GoToDriveRoot()
@@ -538,6 +566,7 @@ void TBrowserForm::FocusEntry(const std::string& name)
 void TBrowserForm::GoUpOneLevel()
 {
     if (mode_ == kModeBasket || own_.node(1).Depth <= 0) return;
+    stopIcons();
     const std::string left = panels::GoUp(own_);
     readOwnState();
     RebuildGrid();
@@ -545,6 +574,7 @@ void TBrowserForm::GoUpOneLevel()
     FocusEntry(left);
     if (cursor_ == 0 && row > 0) setCursorRow(row);
     updateAddress();
+    startIcons();
     emit folderChanged(this);
 }
 
@@ -567,10 +597,14 @@ void TBrowserForm::EnterCursorEntry()
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    stopIcons();
     panels::TstateOfBrowser fresh;
     const bool ok = panels::EnterChild(own_, node, position, fresh, options_);
     QApplication::restoreOverrideCursor();
-    if (!ok) return;
+    if (!ok) {
+        startIcons();
+        return;
+    }
     own_ = std::move(fresh);
     panels::CountTotals(own_);
     afterNavigation({});
@@ -584,6 +618,17 @@ void TBrowserForm::RebuildGrid()
     const int rowHeight = std::max(17, metrics.boundingRect("Tg").height() + 2);
     const bool basket = mode_ == kModeBasket;
     const bool headers = basket && basketMode_ == 2;
+    if (basket && basketView_ != nullptr) {
+        // Basket mode 1 is one list of every file; mode 2 groups them under their folders.
+        panels::TstateOfBrowser& view = *basketView_;
+        if (basketMode_ == 1 && !view.IsFlattened() && view.NodeCount > 0) {
+            panels::Flatten(view, view.EntryCount);
+            panels::SortNode(view, 1, view.KindOfSort);
+        } else if (basketMode_ == 2 && view.IsFlattened()) {
+            panels::Unflatten(view);
+            panels::SortAll(view);
+        }
+    }
     int rowsPerColumn = 1;
     if (mode_ == kModeBrief) {
         grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
