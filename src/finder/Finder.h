@@ -9,9 +9,12 @@
 #include "finder/ContentScanPool.h"
 #include "finder/ContentTerms.h"
 #include "finder/FinderHost.h"
+#include "finder/FinderListing.h"
+#include "finder/NameMasks.h"
 #include "panels/PanelState.h"
 
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -73,6 +76,20 @@ private:
     std::uint32_t duplicateKind() const { return results_.Filter.FinderWord1; }
     void setCurrentPath(std::string path);
     void SearchFolder(const std::string& path);
+    // With helper threads a content search lists ahead: folders are listed depth first and
+    // their files queued for scanning, and each folder is committed, in the same order, as
+    // soon as its files are scanned.
+    struct PendingFolder {
+        std::string path;
+        std::vector<ListedItem> items;
+        std::vector<std::size_t> jobItem;   // the item of each scan job
+        std::shared_ptr<ScanBatch> batch;
+    };
+    void searchAhead(const std::string& path);
+    void commitReady(bool waitForFront);
+    void commitPending(PendingFolder& folder);
+    void drainPending();
+    void commitNode(int slot, int node);
     void filterByContent(int node);
     void searchChosen();
     void TestChosenFile(const std::string& folder, const std::string& name);
@@ -98,6 +115,9 @@ private:
     std::string currentPath_;
     std::string statusText_;
     std::vector<int> groupStarts_;
+    std::optional<NameMasks> masks_;
+    bool pipelined_ = false;
+    std::deque<PendingFolder> pending_;
     std::optional<std::unordered_set<std::string>> visited_;   // folders listed in this run
     std::thread thread_;
 };
