@@ -81,6 +81,7 @@ TMainForm::TMainForm(ProgramContext& context, QWidget* parent)
     createHosts();
     registerTools();
     createPanels();
+    connectCommands();
     pnlSearch_ = new QuickSearchBox(this);
     pnlSearch_->setCaption(text_(422));
     pnlSearch_->onOpenChanged = [this](bool open) { menuBar()->setEnabled(!open); };
@@ -171,7 +172,7 @@ void TMainForm::createMenus()
     addItem(files, "mnuDisConDrive", 428)->setVisible(false);
     addItem(files, "mnuProperties", 429, QKeySequence("Alt+Return"));
     QAction* exit = addItem(files, "mnuExit", 430, QKeySequence("Alt+F4"), 7);
-    connect(exit, &QAction::triggered, qApp, &QApplication::quit);
+    connect(exit, &QAction::triggered, this, &QWidget::close);
 
     QMenu* view = bar->addMenu(text_(431));
     view->setObjectName("mnuMView");

@@ -87,6 +87,13 @@ public:
     void SetViewMode(int tag);
     void SortActivePanel(int code);
     void AddToFavorites();
+    void bottomButtonsClick(int tag);
+    void SaveBasketList();
+    void LoadBasketList();
+    void ClearBasket();
+    void ShowAbout();
+    // Tests give file names instead of the file dialogs.
+    std::function<QString(bool save)> askBasketListFile;
     // Our own context menu for the entry under a panel's cursor.
     void ShowPanelContextMenu(TBrowserForm* panel, const QPoint& globalPos);
     QMenu* favoritesMenu() const { return popFavoritesFolders_; }
@@ -111,6 +118,7 @@ protected:
 
 private:
     void createActions();
+    void connectCommands();
     void createMenus();
     void createBars();
     void createHosts();
