@@ -60,6 +60,21 @@ void TFinder::SetContentTerms(std::string_view text, bool caseSensitive, bool ph
     pool_.reset();
 }
 
+void TFinder::UseCriteria(const FinderCriteria& criteria, const std::string& codePage)
+{
+    if (criteria.onlyChosen) {
+        SearchPaths.reset();
+        Recurse = true;
+    } else {
+        SearchPaths = criteria.searchPaths;
+        Recurse = criteria.recurse;
+    }
+    if (criteria.findText) {
+        SetContentTerms(criteria.textToFind, criteria.caseSensitive, criteria.termsMode == TermsMode::Phrase, codePage);
+        AllWords = criteria.termsMode == TermsMode::And;
+    }
+}
+
 void TFinder::Start()
 {
     thread_ = std::thread([this] { Execute(); });

@@ -61,13 +61,8 @@ struct Search {
     {
         PrepareFinderState(criteria, results);
         TFinder finder(results, host, options);
-        finder.SearchPaths = criteria.searchPaths;
-        finder.Recurse = criteria.recurse;
+        finder.UseCriteria(criteria);
         finder.SetScanThreads(threads);
-        if (criteria.findText) {
-            finder.SetContentTerms(criteria.textToFind, criteria.caseSensitive, criteria.termsMode == TermsMode::Phrase);
-            finder.AllWords = criteria.termsMode == TermsMode::And;
-        }
         if (out) *out = &finder;
         finder.Execute();
         EXPECT_TRUE(finder.Finished());
