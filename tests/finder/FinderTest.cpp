@@ -61,13 +61,8 @@ struct Search {
     {
         PrepareFinderState(criteria, results);
         TFinder finder(results, host, options);
-        finder.SearchPaths = criteria.searchPaths;
-        finder.Recurse = criteria.recurse;
+        finder.UseCriteria(criteria);
         finder.SetScanThreads(threads);
-        if (criteria.findText) {
-            finder.SetContentTerms(criteria.textToFind, criteria.caseSensitive, criteria.termsMode == TermsMode::Phrase);
-            finder.AllWords = criteria.termsMode == TermsMode::And;
-        }
         if (out) *out = &finder;
         finder.Execute();
         EXPECT_TRUE(finder.Finished());
@@ -356,6 +351,25 @@ TEST(Finder, StoppingKeepsWhatWasCommitted)
     EXPECT_EQ(found.size(), 1u);
     EXPECT_EQ(host.committed.size(), 1u);
     EXPECT_EQ(host.status, "1 files in finder");
+
+    // A content search with helper threads lists ahead; a stop still ends it at once: the folder
+    // in front may keep what was scanned of it, nothing after it is committed.
+    for (int i = 0; i < 40; ++i) dir.write("g" + std::to_string(i) + "/b.txt", "needle");
+    Search content = s;
+    content.criteria.findText = true;
+    content.criteria.textToFind = "needle";
+    content.threads = 4;
+    const Names all = content.run();
+    EXPECT_EQ(all.size(), 40u);
+    RecordingHost stopped;
+    panels::TstateOfBrowser partial;
+    stopped.onCommit = [&] {
+        if (running) running->Terminate();
+    };
+    const Names kept = content.run(stopped, partial, &running);
+    EXPECT_GE(stopped.committed.size(), 1u);
+    EXPECT_LE(stopped.committed.size(), 2u);
+    for (const std::string& path : kept) EXPECT_NE(std::find(all.begin(), all.end(), path), all.end()) << path;
 }
 
 // Many files over many folders, scanned by one thread and by several: the same results in the

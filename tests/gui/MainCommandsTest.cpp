@@ -219,6 +219,35 @@ private slots:
         QCOMPARE(vrx::gui::ProposedFavoriteName("/"), QString("/"));
     }
 
+    void basketListSavesAndLoadsThroughTheMenu()
+    {
+        Commands c;
+        c.dir.write("a/odd #name.txt", "1");
+        c.start();
+        c.key(Qt::Key_Down);
+        c.form->CopyOrMove(8, false);
+        QCOMPARE(c.context->basket.Master.EntryCount, 1);
+        const QString list = QString::fromStdString(c.dir / "basket.lst");
+        c.form->askBasketListFile = [&](bool) { return list; };
+        c.form->menuNamed("mnuFile")->findChild<QAction*>("mnuSaveBasketList")->trigger();
+        c.form->findChild<QAction*>("mnuClearBasket")->trigger();
+        QCOMPARE(c.context->basket.Master.EntryCount, 0);
+        c.form->menuNamed("mnuFile")->findChild<QAction*>("mnuLoadBasketList")->trigger();
+        QCOMPARE(c.context->basket.Master.EntryCount, 1);
+    }
+
+    void selectFailedAddsToTheChoice()
+    {
+        Commands c;
+        for (const char* n : {"a/f1", "a/f2", "a/f3"}) c.dir.write(n, "x");
+        c.start();
+        auto& s = c.left()->ownState();
+        s.entry(s.EntryAt(1, 1)).ResultStatus = 0x80;
+        s.entry(s.EntryAt(1, 2)).StateFlags |= vrx::panels::kEntryChosen;
+        c.form->menuNamed("mnuMark")->findChild<QAction*>("SelectFailed")->trigger();
+        QCOMPARE(c.left()->state().ChosenCount, 2);
+    }
+
     void shortcutsAreSwallowedWhileBusy()
     {
         Commands c;

@@ -102,7 +102,7 @@ private:
 };
 
 // The replace workers' host: files come from the walk through the window, results go to it.
-class ResultsWindowHost : public jobs::TReplacerHost, public batch::TBatchReplacerHost {
+class ResultsWindowHost : public jobs::TReplacerHost {
 public:
     ResultsWindowHost(TViewRenReplacer& window, ChosenFileSource& source) : window_(window), source_(source) {}
 

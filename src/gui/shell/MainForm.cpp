@@ -4,8 +4,12 @@
 #include "gui/drives/DriveWidgets.h"
 #include "gui/panels/BrowserForm.h"
 #include "gui/panels/Favorites.h"
+#include "gui/panels/PropertiesDialog.h"
+#include "panels/FolderListing.h"
+#include "panels/ProgramStarter.h"
 #include "core/ColourTable.h"
 #include "core/SettingsLocation.h"
+#include "platform/SystemCalls.h"
 #include "core/Translator.h"
 #include "gui/shell/MainTexts.h"
 #include "gui/shell/PlaceholderTool.h"
@@ -17,7 +21,11 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -25,6 +33,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -77,6 +86,8 @@ TMainForm::TMainForm(ProgramContext& context, QWidget* parent)
     createHosts();
     registerTools();
     createPanels();
+    connectCommands();
+    watchMounts();
     pnlSearch_ = new QuickSearchBox(this);
     pnlSearch_->setCaption(text_(422));
     pnlSearch_->onOpenChanged = [this](bool open) { menuBar()->setEnabled(!open); };
@@ -87,7 +98,27 @@ TMainForm::TMainForm(ProgramContext& context, QWidget* parent)
     if (s.Status == kStatusMinimised) setWindowState(Qt::WindowMinimized);
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm()
+{
+    mountWatch_.reset();
+    if (mountInfoFd_ >= 0) os::close(mountInfoFd_);
+}
+
+void TMainForm::watchMounts()
+{
+    mountInfoFd_ = os::open("/proc/self/mountinfo", O_RDONLY);
+    if (mountInfoFd_ < 0) return;
+    mountWatch_ = std::make_unique<QSocketNotifier>(mountInfoFd_, QSocketNotifier::Exception);
+    connect(mountWatch_.get(), &QSocketNotifier::activated, this, [this] {
+        // Reading the table again re-arms the notification.
+        char buffer[4096];
+        os::lseek(mountInfoFd_, 0, SEEK_SET);
+        while (os::read(mountInfoFd_, buffer, sizeof buffer) > 0) {
+        }
+        if (context_.drives.refresh(drives::kWithNetwork | drives::kWithBasket))
+            pnlWithImgDrives_->build(context_.drives, 0, popFavoritesFolders_);
+    });
+}
 
 void TMainForm::setTextLookup(TextLookup lookup)
 {
@@ -167,7 +198,7 @@ void TMainForm::createMenus()
     addItem(files, "mnuDisConDrive", 428)->setVisible(false);
     addItem(files, "mnuProperties", 429, QKeySequence("Alt+Return"));
     QAction* exit = addItem(files, "mnuExit", 430, QKeySequence("Alt+F4"), 7);
-    connect(exit, &QAction::triggered, qApp, &QApplication::quit);
+    connect(exit, &QAction::triggered, this, &QWidget::close);
 
     QMenu* view = bar->addMenu(text_(431));
     view->setObjectName("mnuMView");
@@ -375,6 +406,7 @@ void TMainForm::createPanels()
         host->layout()->addWidget(panel);
         panel->LoadPanelSettings(LoadPanelSettings(context_.ini, section));
         connect(panel, &TBrowserForm::activated, this, &TMainForm::panelActivated);
+        panel->showContextMenu = [this, panel](const QPoint& pos) { ShowPanelContextMenu(panel, pos); };
         connect(panel, &TBrowserForm::sendToBasketRequested, this, [this](TBrowserForm* source) {
             ActivePanel = source;
             CopyOrMove(8, false);
@@ -382,6 +414,13 @@ void TMainForm::createPanels()
         (host == pnlLeft_ ? leftPanel_ : rightPanel_) = panel;
     }
     ActivePanel = ToolsInRightSide ? static_cast<QWidget*>(leftPanel_) : rightPanel_;
+    showProperties = [this](TBrowserForm* panel) {
+        int node = 0, position = 0;
+        if (!panel->CurrentEntry(node, position) || position == 0) return;
+        const auto& s = panel->state();
+        TPropertiesDialog dialog(QString::fromStdString(panels::EntryPath(s, s.entry(s.EntryAt(node, position)))), this);
+        dialog.exec();
+    };
     if (!context_.startFolder.empty()) {
         if (auto* panel = qobject_cast<TBrowserForm*>(ActivePanel.data())) panel->NavigateTo(context_.startFolder);
     }
@@ -478,6 +517,42 @@ void TMainForm::SaveMainSettings()
     context_.save();
     if (!context_.registryPath.empty())
         WriteLanguageId(context_.registryPath, Translator().LanguageFileName());
+}
+
+void TMainForm::ShowPanelContextMenu(TBrowserForm* panel, const QPoint& globalPos)
+{
+    int node = 0, position = 0;
+    if (!panel->CurrentEntry(node, position) || position == 0) return;
+    ActivePanel = panel;
+    const auto& s = panel->state();
+    const QString path = QString::fromStdString(panels::EntryPath(s, s.entry(s.EntryAt(node, position))));
+    auto sendKey = [panel](int key) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(panel->grid(), &press);
+    };
+    QMenu menu(this);
+    menu.addAction("Open", this, [panel] { panel->EnterCursorEntry(); });
+    menu.addAction("Open with...", this, [this, path] {
+        bool ok = false;
+        const QString program = QInputDialog::getText(this, windowTitle(), "Program:", QLineEdit::Normal, {}, &ok);
+        if (!ok || program.trimmed().isEmpty()) return;
+        // The program and the file are separate arguments: nothing in either is run by a shell.
+        panels::CurrentProgramStarter().Start({program.trimmed().toStdString(), path.toStdString()},
+                                              QFileInfo(path).absolutePath().toStdString());
+    });
+    menu.addSeparator();
+    menu.addAction(text_(414).section(' ', 1), this, [sendKey] { sendKey(Qt::Key_F3); });
+    menu.addAction(text_(415).section(' ', 1), this, [sendKey] { sendKey(Qt::Key_F4); });
+    menu.addAction(text_(416).section(' ', 1), this, [this] { CopyOrMove(1, false); });
+    menu.addAction(text_(417).section(' ', 1), this, [this] { CopyOrMove(4, false); });
+    menu.addAction(text_(419).section(' ', 1), this, [this] { DeleteChosen(false); });
+    if (!panel->showsBasket()) menu.addAction(text_(702), this, [this] { CopyOrMove(8, false); });
+    menu.addSeparator();
+    menu.addAction("Copy path", this, [path] { QApplication::clipboard()->setText(path); });
+    menu.addAction(text_(429), this, [this, panel] {
+        if (showProperties) showProperties(panel);
+    });
+    menu.exec(globalPos);
 }
 
 void TMainForm::AddToFavorites()

@@ -440,7 +440,7 @@ void TBatchReplacerForm::btnStartOperationClick()
         documents = std::make_unique<batch::TOfficeBatchEngines>(&worker->StopFlag(), backup, &parameters_);
         worker->SetDocumentEngines(documents.get());
         batch::TBatchReplacer* w = worker.get();
-        view.startWorker([w] { return w->Run(); }, [w] { w->RequestStop(); });
+        view.startWorker([w] { return w->Run(); }, [w] { w->Terminate(); });
         host_.setBusy(true);
         if (onResultsWindow) onResultsWindow(view);
         host_.ui.runModal(view);
