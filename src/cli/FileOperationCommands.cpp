@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -196,15 +197,24 @@ public:
         std::cerr << "vrx " << command_ << ": " << text << "\n";
     }
 
+    void runEnded() override
+    {
+        const std::lock_guard lock(endLock_);
+        ended_ = true;
+        endSignal_.notify_all();
+    }
+
     void runWorker(TOperations& worker) override
     {
         worker.start();
-        while (!worker.progress().snapshot().finished) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        for (;;) {
+            {
+                std::unique_lock lock(endLock_);
+                if (endSignal_.wait_for(lock, std::chrono::milliseconds(100), [this] { return ended_; })) break;
+            }
             const ProgressSnapshot progress = worker.progress().snapshot();
-            const std::unique_lock lock(terminal_, std::try_to_lock);
-            if (!lock.owns_lock() || progress.finished) continue;
-            bar_.update(progress.overallPercent, 100, progress.sourcePath);
+            const std::unique_lock lock(terminal_, std::try_to_lock);   // not while a question waits
+            if (lock.owns_lock()) bar_.update(progress.overallPercent, 100, progress.sourcePath);
         }
         worker.wait();
         const std::lock_guard lock(terminal_);
@@ -224,6 +234,9 @@ private:
     bool interactive_;
     ProgressBar bar_;
     std::mutex terminal_;
+    std::mutex endLock_;
+    std::condition_variable endSignal_;
+    bool ended_ = false;
     int entries_ = 0;
     int done_ = 0;
     int skipped_ = 0;

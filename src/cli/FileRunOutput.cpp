@@ -54,6 +54,12 @@ void walk(const std::string& folder, const TPartFilterList& masks, TFileList& li
     for (const std::string& sub : subfolders) walk(sub, masks, list);
 }
 
+// A failed file is untouched: whatever the engine counted before it failed was not replaced.
+std::int32_t countOf(const jobs::TFileOutcome& o)
+{
+    return (o.Status == engines::kResultFailed || o.Status == engines::kResultNotFound) ? 0 : o.Count;
+}
+
 std::string sizeText(std::int64_t size) { return size < 0 ? "-" : std::to_string(size); }
 std::string sizeJson(std::int64_t size) { return size < 0 ? "null" : std::to_string(size); }
 
@@ -100,7 +106,7 @@ bool OutcomeFailed(int status) { return status != engines::kResultSuccessful && 
 std::string FileLine(const jobs::TFileOutcome& o)
 {
     const std::int64_t before = o.Status == engines::kResultNotFound ? -1 : o.SizeBefore;
-    return StatusText(o.Status, o.Extra) + "\t" + std::to_string(o.Count) + "\t" + sizeText(before) + "\t" +
+    return StatusText(o.Status, o.Extra) + "\t" + std::to_string(countOf(o)) + "\t" + sizeText(before) + "\t" +
            sizeText(o.SizeAfter) + "\t" + o.File.path();
 }
 
@@ -109,7 +115,7 @@ std::string FileJson(const jobs::TFileOutcome& o)
     const std::int64_t before = o.Status == engines::kResultNotFound ? -1 : o.SizeBefore;
     return "{\"path\":" + jsonString(o.File.path()) + ",\"status\":" + jsonString(StatusText(o.Status, o.Extra)) +
            ",\"code\":" + std::to_string(o.Status) + ",\"detail\":" + std::to_string(o.Extra) +
-           ",\"count\":" + std::to_string(o.Count) + ",\"size_before\":" + sizeJson(before) +
+           ",\"count\":" + std::to_string(countOf(o)) + ",\"size_before\":" + sizeJson(before) +
            ",\"size_after\":" + sizeJson(o.SizeAfter) + "}";
 }
 
@@ -135,7 +141,7 @@ TRunPrinter::TRunPrinter(TPrintOptions options) : options_(options), bar_(!optio
 void TRunPrinter::Outcome(const jobs::TFileOutcome& outcome)
 {
     const std::lock_guard lock(mutex_);
-    count_ += outcome.Count;
+    count_ += countOf(outcome);
     if (OutcomeFailed(outcome.Status)) anyFailed_ = true;
     if (options_.Quiet) return;
     bar_.clear();

@@ -59,8 +59,11 @@ void printHelp()
         "--dry-run to see them. Renames that depend on each other (a->b while b->c, or a<->b)\n"
         "are carried out in an order that works. Each run keeps a journal for --undo.\n"
         "\n"
-        "Output: one line per file: status, tab, old path, \" -> \", new name. Exit status: 0 when\n"
-        "no file failed, 1 when some failed (or, with --dry-run, had a conflict), 2 for bad usage.\n";
+        "Output: one line per file: status, tab, old path, \" -> \", new name (then a tab and the\n"
+        "conflict or the error, if any). The status is successful, unchanged or failed; with\n"
+        "--dry-run planned, unchanged or conflict; with --undo successful, failed or not found.\n"
+        "Exit status: 0 when no file failed, 1 when some failed (or, with --dry-run, had a\n"
+        "conflict), 2 for bad usage or bad input (a path that does not exist: nothing moves).\n";
 }
 
 bool parseInt32(std::string_view text, std::int32_t& out)

@@ -14,12 +14,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstring>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
-#include <thread>
 
 namespace vrx::cli {
 
@@ -42,6 +43,11 @@ constexpr const char* kUsage =
     "  --json             one JSON object per file, then one with the totals\n"
     "  --report FILE      save the results as an HTML report\n"
     "  --quiet            print only the totals\n"
+    "\n"
+    "Word (.docx .docm .dotx .dotm), Excel (.xlsx .xlsm) and PowerPoint (.pptx .ppsx .potx)\n"
+    "files are changed inside the document, keeping its formatting. In workbooks, formula cells\n"
+    "are found through their values and counted in count mode, but never changed. Older binary\n"
+    "kinds (.doc .rtf .xls .xlsb .ppt ...) need the office suite and fail with detail 99.\n"
     "\n"
     "Each file gives a line: status, count, size before, size after, path (tab-separated).\n"
     "Exit status: 0 when every file was successful or unchanged, 1 otherwise, 2 for bad usage.\n";
@@ -151,8 +157,32 @@ std::optional<int> parse(int argc, char** argv, Arguments& args)
     return std::nullopt;
 }
 
+// Wakes the waiting command line as soon as the worker has ended.
+class CommandHost : public jobs::TResultsHost {
+public:
+    using TResultsHost::TResultsHost;
+    void OnRunEnded(int finalState) override
+    {
+        TResultsHost::OnRunEnded(finalState);
+        const std::lock_guard lock(mutex);
+        ended = true;
+        wake.notify_all();
+    }
+    // True once the run has ended; otherwise waits at most the given time first.
+    bool waitEnded(std::chrono::milliseconds most)
+    {
+        std::unique_lock lock(mutex);
+        return wake.wait_for(lock, most, [this] { return ended; });
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool ended = false;
+};
+
 // Runs the worker on its own thread while this one draws the progress and watches for Ctrl+C.
-void run(jobs::TReplacer& worker, TRunPrinter& printer, const TFileList& list)
+void run(jobs::TReplacer& worker, CommandHost& host, TRunPrinter& printer, const TFileList& list)
 {
     struct sigaction action {};
     action.sa_handler = onInterrupt;
@@ -166,8 +196,7 @@ void run(jobs::TReplacer& worker, TRunPrinter& printer, const TFileList& list)
     std::vector<std::int64_t> before(list.Sizes.size() + 1, 0);
     for (size_t k = 0; k < list.Sizes.size(); ++k) before[k + 1] = before[k] + list.Sizes[k];
     worker.Start();
-    while (worker.FinalState() == 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    while (!host.waitEnded(std::chrono::milliseconds(50))) {
         if (gInterrupted.load()) worker.Terminate();
         const size_t files = static_cast<size_t>(worker.FilesDone());
         if (files < list.Files.size())
@@ -213,10 +242,10 @@ int replaceCommand(int argc, char** argv)
     results::TResultsModel model;
     model.SetResultsMode(results::kReplaceRun);
     TRunPrinter printer(args.print);
-    jobs::TResultsHost host(source, model);
+    CommandHost host(source, model);
     host.OnOutcome = [&printer](const jobs::TFileOutcome& outcome) { printer.Outcome(outcome); };
     jobs::TReplacer worker(host, job);
-    run(worker, printer, list);
+    run(worker, host, printer, list);
     printer.Totals(model);
 
     bool reportFailed = false;

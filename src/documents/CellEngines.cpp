@@ -33,6 +33,7 @@ int TCellDocumentReplacer::run(const std::string& fileName)
 {
     Stage = kStageNoApplication;
     ReplaceCount = 0;
+    FileSize = 0;
     if (!MatchesMasks(fileName, masks())) return engines::kResultFailed;
     Stage = kStageSizeTaken;
     FileSize = os::fileSize64(fileName);
@@ -70,7 +71,7 @@ int TCellDocumentReplacer::run(const std::string& fileName)
             const TDocumentPair pair = batch_(i);
             const std::u32string find = toU32(WithoutLineFeeds(pair.Find));
             if (find.empty()) continue;
-            if (!pass(find, std::nullopt, pair.Flags & 1, toU32(WithoutLineFeeds(pair.Replace))))
+            if (!pass(find, std::nullopt, pair.Flags & 1, toU32(WithoutLineFeeds(pair.Replace)), PairMode(pair)))
                 return engines::kResultFailed;
         }
     } else {
@@ -83,7 +84,7 @@ int TCellDocumentReplacer::run(const std::string& fileName)
         }
         if (IsAborted()) return engines::kResultFailed;
         if (!find_.empty() || (hasEnding_ && !ending_.empty()))
-            if (!pass(find_, hasEnding_ ? std::optional<std::u32string_view>(ending_) : std::nullopt, flags_, replace_))
+            if (!pass(find_, hasEnding_ ? std::optional<std::u32string_view>(ending_) : std::nullopt, flags_, replace_, Mode))
                 return engines::kResultFailed;
     }
     if (count() == 0) return engines::kResultUnchanged;
@@ -107,9 +108,9 @@ TCellDocumentReplacer::Opened TMSExcelReplacer::open(const std::string& fileName
 }
 
 bool TMSExcelReplacer::pass(std::u32string_view find, std::optional<std::u32string_view> ending, int flags,
-                            std::u32string_view replace)
+                            std::u32string_view replace, int mode)
 {
-    return excel_.ReplaceInWorkbook(find, ending, flags, replace, Mode) == WorkbookResult::Ok;
+    return excel_.ReplaceInWorkbook(find, ending, flags, replace, mode) == WorkbookResult::Ok;
 }
 
 TCellDocumentReplacer::Opened TMSPowerPointReplacer::open(const std::string& fileName)
@@ -124,9 +125,9 @@ TCellDocumentReplacer::Opened TMSPowerPointReplacer::open(const std::string& fil
 }
 
 bool TMSPowerPointReplacer::pass(std::u32string_view find, std::optional<std::u32string_view> ending, int flags,
-                                 std::u32string_view replace)
+                                 std::u32string_view replace, int mode)
 {
-    return powerPoint_.ReplaceInSlides(find, ending, flags, replace, Mode) == PresentationResult::Ok;
+    return powerPoint_.ReplaceInSlides(find, ending, flags, replace, mode) == PresentationResult::Ok;
 }
 
 }  // namespace vrx::documents

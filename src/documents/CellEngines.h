@@ -34,7 +34,7 @@ protected:
     virtual std::string_view masks() const = 0;
     virtual Opened open(const std::string& fileName) = 0;
     virtual bool pass(std::u32string_view find, std::optional<std::u32string_view> ending, int flags,
-                      std::u32string_view replace) = 0;
+                      std::u32string_view replace, int mode) = 0;
     virtual int count() const = 0;
     virtual bool changed() const = 0;
     virtual bool save(std::string& error) = 0;
@@ -59,7 +59,7 @@ private:
     std::string_view masks() const override { return kExcelOpenXmlMasks; }
     Opened open(const std::string& fileName) override;
     bool pass(std::u32string_view find, std::optional<std::u32string_view> ending, int flags,
-              std::u32string_view replace) override;
+              std::u32string_view replace, int mode) override;
     int count() const override { return excel_.ReplaceCount; }
     bool changed() const override { return excel_.Changed(); }
     bool save(std::string& error) override { return excel_.Save(Owner, error); }
@@ -76,7 +76,7 @@ private:
     std::string_view masks() const override { return kPowerPointOpenXmlMasks; }
     Opened open(const std::string& fileName) override;
     bool pass(std::u32string_view find, std::optional<std::u32string_view> ending, int flags,
-              std::u32string_view replace) override;
+              std::u32string_view replace, int mode) override;
     int count() const override { return powerPoint_.ReplaceCount; }
     bool changed() const override { return powerPoint_.Changed(); }
     bool save(std::string& error) override { return powerPoint_.Save(Owner, error); }

@@ -1,6 +1,7 @@
 #include "documents/DocumentEngine.h"
 
 #include "core/FileProbes.h"
+#include "documents/DocumentEdit.h"
 #include "core/Masks.h"
 #include "platform/Files.h"
 
@@ -16,6 +17,15 @@ bool CanChangeDocument(const std::string& fileName)
     for (const std::string& lock : {folder + ".~lock." + name + "#", folder + "~$" + name})
         if (os::pathExists(lock)) return false;
     return true;
+}
+
+int PairMode(const TDocumentPair& pair)
+{
+    switch (pair.Kind) {
+    case kPairInsertBefore: return kModeInsertBefore;
+    case kPairInsertAfter: return kModeInsertAfter;
+    default: return kModeBatch;
+    }
 }
 
 bool MatchesMasks(const std::string& fileName, std::string_view masks)

@@ -28,12 +28,19 @@ inline constexpr int kStageSearching = 6;
 inline constexpr int kStageBackup = 7;
 inline constexpr int kStageSaving = 8;
 
-// One pair of a batch table as the engines read it (flags: 1 case-sensitive).
+// One pair of a batch table as the engines read it (flags: 1 case-sensitive). A row compiled
+// to insert before or after the found text does that, so the found text is never lost.
+inline constexpr int kPairInsertBefore = 1;
+inline constexpr int kPairInsertAfter = 2;
+inline constexpr int kPairReplace = 3;
 struct TDocumentPair {
     int Flags = 0;
     std::string Find;
     std::string Replace;
+    int Kind = kPairReplace;
 };
+// The mode a batch pair runs in.
+int PairMode(const TDocumentPair& pair);
 // Reads pair 1..count of the batch block.
 using TBatchPairReader = std::function<TDocumentPair(int index)>;
 

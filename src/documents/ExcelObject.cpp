@@ -192,7 +192,7 @@ bool TExcelObject::Save(const std::atomic<bool>* stop, std::string& error)
 {
     if (!package_) return false;
     for (const auto& [name, changed] : changed_)
-        if (changed && !package_->replacePart(name, parts_[name])) {
+        if (changed && !package_->replacePart(name, std::move(parts_[name]))) {
             error = "cannot store " + name;
             return false;
         }
@@ -390,7 +390,8 @@ TableRead TExcelObject::ReadRow(std::string& find, std::string& replace, TRowOpt
     replaceFormat = formatOf(second.style);
     stage_ = kStageOptions;
     if (third.bad) return TableRead::Error;
-    options = third.kind == TableCell::Kind::Text ? ParseRowOptions(third.text) : TRowOptions{};
+    optionsText_ = third.kind == TableCell::Kind::Text ? third.text : std::string();
+    options = ParseRowOptions(optionsText_);
     ++Row;
     return TableRead::Row;
 }

@@ -56,6 +56,8 @@ public:
                       TFormating& replaceFormat) override;
     void ReadFirstCell(std::string& text, TFormating& format, long& row, int& status) override;
     int Stage() const override { return stage_; }
+    // The third cell's text of the row ReadRow read last (empty unless it holds text).
+    const std::string& OptionsText() const { return optionsText_; }
 
 private:
     struct TableCell {
@@ -91,6 +93,7 @@ private:
     std::vector<TFormating> fonts_;
     std::vector<std::uint32_t> fills_;
     std::map<long, std::string> numberFormats_;
+    std::string optionsText_;
     bool visible_ = false;
     int stage_ = 0;
 };

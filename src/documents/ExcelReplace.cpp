@@ -174,6 +174,7 @@ WorkbookResult TExcelObject::ReplaceInWorkbook(std::u32string_view find, std::op
         });
         if (!ok) return WorkbookResult::BadPart;
     }
+    if (pattern.exhausted() || (cut && cut->exhausted())) return WorkbookResult::BadPart;
     if (countOnly) return WorkbookResult::Ok;
 
     // A string whose every cell changes is changed where it is; one that other cells still

@@ -51,11 +51,11 @@ int TMSWordReplacer::ProcessFile(const std::string& fileName)
     return result;
 }
 
-int TMSWordReplacer::runPair(std::u32string_view find, std::u32string_view replace, int flags)
+int TMSWordReplacer::runPair(std::u32string_view find, std::u32string_view replace, int flags, int mode)
 {
     if (IsAborted()) return engines::kResultFailed;
     if (find.empty()) return engines::kResultSuccessful;
-    return word_.RunPasses(find, replace, flags, Mode) == WordPassResult::Ok ? engines::kResultSuccessful
+    return word_.RunPasses(find, replace, flags, mode) == WordPassResult::Ok ? engines::kResultSuccessful
                                                                                : engines::kResultFailed;
 }
 
@@ -63,6 +63,7 @@ int TMSWordReplacer::run(const std::string& fileName)
 {
     Stage = kStageNoApplication;
     ReplaceCount = 0;
+    FileSize = 0;
     // The older binary kinds need the office suite, which this layer is not.
     if (!MatchesMasks(fileName, kWordOpenXmlMasks)) return engines::kResultFailed;
     Stage = kStageSizeTaken;
@@ -94,12 +95,12 @@ int TMSWordReplacer::run(const std::string& fileName)
         for (int i = 1; i <= PairCount && result == engines::kResultSuccessful; ++i) {
             const TDocumentPair pair = batch_(i);
             result = runPair(toU32(WithoutLineFeeds(pair.Find)), toU32(WithoutLineFeeds(pair.Replace)),
-                             (pair.Flags & kWordCaseSensitive) | optionFlags());
+                             (pair.Flags & kWordCaseSensitive) | optionFlags(), PairMode(pair));
         }
     } else if (!find_.empty()) {
         switch (Mode) {
         case kModeReplace: case kModeDelete: case kModeInsertAfter: case kModeInsertBefore: case kModeJustFind:
-            result = runPair(find_, replace_, flags_);
+            result = runPair(find_, replace_, flags_, Mode);
             break;
         case kModeInsertToHead: case kModeInsertToFoot:
             if (IsAborted()) return engines::kResultFailed;

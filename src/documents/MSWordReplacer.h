@@ -35,7 +35,7 @@ public:
 private:
     int optionFlags() const;
     int run(const std::string& fileName);
-    int runPair(std::u32string_view find, std::u32string_view replace, int flags);
+    int runPair(std::u32string_view find, std::u32string_view replace, int flags, int mode);
 
     const engines::TReplaceRequest* request_;
     const TUserParameters* parameters_;

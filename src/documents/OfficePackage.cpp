@@ -5,6 +5,7 @@
 #include "platform/SystemCalls.h"
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <pugixml.hpp>
 
@@ -31,16 +32,6 @@ std::string_view withoutSlash(std::string_view name)
     return name;
 }
 
-bool readWholeFile(int fd, std::string& out)
-{
-    struct stat st{};
-    if (os::fstat(fd, &st) != 0) return false;
-    out.resize(static_cast<size_t>(st.st_size));
-    const ssize_t got = os::readFull(fd, out.data(), out.size());
-    if (got < 0) return false;
-    out.resize(static_cast<size_t>(got));
-    return true;
-}
 
 }  // namespace
 
@@ -94,28 +85,26 @@ PackageStatus OfficePackage::open(const std::string& path, std::unique_ptr<Offic
         return errno == ENOENT || errno == ENOTDIR ? PackageStatus::Missing : PackageStatus::Unreadable;
     if (!S_ISREG(st.st_mode)) return PackageStatus::Unreadable;
     package->file_ = os::FileHandle(os::open(package->path_.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!package->file_.valid() || !readWholeFile(package->file_.get(), package->bytes_))
-        return PackageStatus::Unreadable;
-    const std::string& bytes = package->bytes_;
+    if (!package->file_.valid() || os::fstat(package->file_.get(), &st) != 0) return PackageStatus::Unreadable;
+    // libzip owns the buffer it reads from: when it writes the new package it frees it.
+    const size_t size = static_cast<size_t>(st.st_size);
+    std::unique_ptr<char, decltype(&std::free)> bytes(static_cast<char*>(std::malloc(size ? size : 1)), &std::free);
+    if (!bytes) return PackageStatus::Unreadable;
+    const ssize_t got = os::readFull(package->file_.get(), bytes.get(), size);
+    if (got < 0 || static_cast<size_t>(got) != size) return PackageStatus::Unreadable;
     static constexpr unsigned char kCompoundMagic[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-    if (bytes.size() >= 8 && std::memcmp(bytes.data(), kCompoundMagic, 8) == 0) return PackageStatus::Encrypted;
-    if (bytes.size() < 4 || bytes.compare(0, 2, "PK") != 0) return PackageStatus::NotAPackage;
+    if (size >= 8 && std::memcmp(bytes.get(), kCompoundMagic, 8) == 0) return PackageStatus::Encrypted;
+    if (size < 4 || bytes.get()[0] != 'P' || bytes.get()[1] != 'K') return PackageStatus::NotAPackage;
+    package->size_ = static_cast<std::int64_t>(size);
 
-    // libzip owns its copy: when it writes the new package it frees the buffer it read.
-    void* copy = std::malloc(bytes.size());
-    if (!copy) return PackageStatus::Unreadable;
-    std::memcpy(copy, bytes.data(), bytes.size());
-    package->size_ = static_cast<std::int64_t>(bytes.size());
-    package->bytes_.clear();
-    package->bytes_.shrink_to_fit();
     zip_error_t error;
     zip_error_init(&error);
-    package->source_ = zip_source_buffer_create(copy, static_cast<zip_uint64_t>(package->size_), 1, &error);
+    package->source_ = zip_source_buffer_create(bytes.get(), size, 1, &error);
     if (!package->source_) {
-        std::free(copy);
         zip_error_fini(&error);
         return PackageStatus::NotAPackage;
     }
+    bytes.release();
     zip_source_keep(package->source_);   // survives zip_close: it then holds the new package
     package->archive_ = zip_open_from_source(package->source_, 0, &error);
     zip_error_fini(&error);
@@ -235,24 +224,97 @@ std::string OfficePackage::relatedPart(std::string_view partName, std::string_vi
     return {};
 }
 
+// A part compressed by us: libzip copies already compressed data as it is, so the level is
+// ours (libzip's own choice is its slowest).
+struct DeflatedPart {
+    std::string data;
+    zip_uint64_t size = 0;
+    zip_uint32_t crc = 0;
+    time_t mtime = 0;
+    bool hasTime = false;
+    zip_uint64_t offset = 0;
+    zip_error_t error{};
+};
+
+namespace {
+
+zip_int64_t deflatedSource(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    auto* part = static_cast<DeflatedPart*>(state);
+    switch (command) {
+    case ZIP_SOURCE_OPEN: part->offset = 0; return 0;
+    case ZIP_SOURCE_READ: {
+        const zip_uint64_t left = part->data.size() - part->offset;
+        const zip_uint64_t n = std::min(left, length);
+        std::memcpy(data, part->data.data() + part->offset, n);
+        part->offset += n;
+        return static_cast<zip_int64_t>(n);
+    }
+    case ZIP_SOURCE_CLOSE: return 0;
+    case ZIP_SOURCE_STAT: {
+        auto* st = static_cast<zip_stat_t*>(data);
+        zip_stat_init(st);
+        st->size = part->size;
+        st->comp_size = part->data.size();
+        st->comp_method = ZIP_CM_DEFLATE;
+        st->crc = part->crc;
+        st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
+        if (part->hasTime) {
+            st->mtime = part->mtime;
+            st->valid |= ZIP_STAT_MTIME;
+        }
+        return sizeof(*st);
+    }
+    case ZIP_SOURCE_ERROR: return zip_error_to_data(&part->error, data, length);
+    case ZIP_SOURCE_FREE: return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default: zip_error_set(&part->error, ZIP_ER_OPNOTSUPP, 0); return -1;
+    }
+}
+
+bool deflateRaw(const std::string& in, std::string& out)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, 3, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+    out.resize(deflateBound(&stream, static_cast<uLong>(in.size())));
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    stream.avail_in = static_cast<uInt>(in.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    const int result = deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return result == Z_STREAM_END;
+}
+
+}  // namespace
+
 bool OfficePackage::replacePart(std::string_view name, std::string content)
 {
     const long long index = indexOf(name);
-    if (index < 0) return false;
+    if (index < 0 || content.size() > 0xFFFFFFFFu) return false;
     zip_stat_t st;
     zip_stat_init(&st);
     zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &st);
-    const std::string key = lowered(withoutSlash(name));
-    auto& kept = keepAlive_.emplace_back(content);
-    zip_source_t* data = zip_source_buffer(archive_, kept.data(), kept.size(), 0);
+    auto part = std::make_unique<DeflatedPart>();
+    if (!deflateRaw(content, part->data)) return false;
+    part->size = content.size();
+    part->crc = static_cast<zip_uint32_t>(crc32(0L, reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size())));
+    // The part keeps its time stamp, as an untouched one does.
+    part->hasTime = (st.valid & ZIP_STAT_MTIME) != 0;
+    part->mtime = st.mtime;
+    zip_error_init(&part->error);
+    zip_source_t* data = zip_source_function(archive_, deflatedSource, part.get());
     if (!data) return false;
     if (zip_file_replace(archive_, static_cast<zip_uint64_t>(index), data, 0) != 0) {
         zip_source_free(data);
         return false;
     }
-    zip_set_file_compression(archive_, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0);
-    if (st.valid & ZIP_STAT_MTIME) zip_file_set_mtime(archive_, static_cast<zip_uint64_t>(index), st.mtime, 0);
-    replaced_[key] = std::move(content);
+    if (part->hasTime) zip_file_set_mtime(archive_, static_cast<zip_uint64_t>(index), st.mtime, 0);
+    deflated_.push_back(std::move(part));
+    replaced_[lowered(withoutSlash(name))] = std::move(content);
     return true;
 }
 
@@ -276,7 +338,8 @@ bool OfficePackage::save(const std::atomic<bool>* stop, std::string& error)
         error = "cannot read the new package";
         return false;
     }
-    std::vector<char> buffer(1 << 18);
+    constexpr size_t kPiece = 1 << 18;
+    const auto buffer = std::make_unique_for_overwrite<char[]>(kPiece);
     bool ok = true;
     for (;;) {
         if (stop && stop->load()) {
@@ -284,14 +347,14 @@ bool OfficePackage::save(const std::atomic<bool>* stop, std::string& error)
             ok = false;
             break;
         }
-        const zip_int64_t got = zip_source_read(source_, buffer.data(), buffer.size());
+        const zip_int64_t got = zip_source_read(source_, buffer.get(), kPiece);
         if (got < 0) {
             error = "cannot read the new package";
             ok = false;
             break;
         }
         if (got == 0) break;
-        if (!os::writeAll(temp.fd(), buffer.data(), static_cast<size_t>(got))) {
+        if (!os::writeAll(temp.fd(), buffer.get(), static_cast<size_t>(got))) {
             error = std::strerror(errno);
             ok = false;
             break;

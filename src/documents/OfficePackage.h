@@ -20,6 +20,10 @@ struct zip;
 struct zip_source;
 
 namespace vrx::documents {
+struct DeflatedPart;
+}
+
+namespace vrx::documents {
 
 enum class PackageStatus {
     Ok,
@@ -71,7 +75,6 @@ private:
     void loadContentTypes();
 
     std::string path_;
-    std::string bytes_;                  // the file as read, until libzip has its copy
     std::int64_t size_ = 0;
     os::FileHandle file_;                // kept open: the new file takes its metadata
     zip_source* source_ = nullptr;
@@ -79,7 +82,7 @@ private:
     std::map<std::string, std::string> defaults_;    // extension (small letters) -> type
     std::map<std::string, std::string> overrides_;   // part name (small letters) -> type
     std::map<std::string, std::string, std::less<>> replaced_;   // part name -> new bytes
-    std::deque<std::string> keepAlive_;  // buffers libzip reads at close
+    std::vector<std::unique_ptr<DeflatedPart>> deflated_;   // read by libzip at close
 };
 
 // Joins a relationship target to the folder of the part that holds it ("word/document.xml" +

@@ -79,6 +79,7 @@ PresentationResult TPowerPointObject::ReplaceInSlides(std::u32string_view find, 
         if (!scanSlide(it->second, story)) return PresentationResult::BadPart;
         const StoryPass pass =
             runPattern(story, pattern, mode, [&](std::u32string_view, const TextMatch&) { return replaceText; });
+        if (pattern.exhausted()) return PresentationResult::BadPart;
         ReplaceCount += pass.count;
         if (pass.changed) {
             it->second = rewritePart(it->second, story, pass.changes, slideTextFormat());
@@ -92,7 +93,7 @@ bool TPowerPointObject::Save(const std::atomic<bool>* stop, std::string& error)
 {
     if (!package_) return false;
     for (const auto& [name, changed] : changed_)
-        if (changed && !package_->replacePart(name, parts_[name])) {
+        if (changed && !package_->replacePart(name, std::move(parts_[name]))) {
             error = "cannot store " + name;
             return false;
         }

@@ -165,10 +165,15 @@ bool parseWildcards(std::u32string_view find, size_t& i, std::vector<Node>& out,
     return !nested;
 }
 
+// Steps one match attempt may take before the pattern is given up as too complex.
+constexpr long kStepBudget = 2'000'000;
+
 struct Matcher {
     std::u32string_view text;
     bool caseSensitive;
     TextMatch& match;
+    mutable long steps = 0;
+    bool& exhausted;
 
     bool single(const Node& n, size_t pos) const
     {
@@ -201,6 +206,10 @@ struct Matcher {
     // Matches seq[index..] at pos, then the continuation.
     bool sequence(const std::vector<Node>& seq, size_t index, size_t pos, const std::function<bool(size_t)>& k) const
     {
+        if (exhausted || ++steps > kStepBudget) {
+            exhausted = true;
+            return false;
+        }
         if (index == seq.size()) return k(pos);
         const Node& n = seq[index];
         auto rest = [&](size_t at) { return sequence(seq, index + 1, at, k); };
@@ -323,7 +332,7 @@ TextPattern TextPattern::cell(std::u32string_view find, bool caseSensitive, bool
 
 bool TextPattern::matchFrom(std::u32string_view text, size_t pos, TextMatch& match) const
 {
-    Matcher m{text, caseSensitive_, match};
+    Matcher m{text, caseSensitive_, match, 0, exhausted_};
     match.groups = {};
     // A gap with max 0 is an empty ending: the gap is empty right after the first part.
     std::function<bool(size_t)> done = [&](size_t end) {
@@ -366,6 +375,7 @@ std::vector<TextMatch> TextPattern::findAll(std::u32string_view text) const
             continue;
         }
         TextMatch match;
+        if (exhausted_) break;
         if (matchFrom(text, pos, match)) {
             out.push_back(match);
             pos = match.end;

@@ -43,6 +43,9 @@ public:
     // Occurrences from left to right without overlap; empty matches are never reported.
     std::vector<TextMatch> findAll(std::u32string_view text) const;
     bool empty() const { return nodes_.empty(); }
+    // A pattern whose backtracking ran out of its step budget on some text (nested
+    // repetitions): its matches are not reliable and the search counts as failed.
+    bool exhausted() const { return exhausted_; }
 
 private:
     bool matchFrom(std::u32string_view text, size_t pos, TextMatch& match) const;
@@ -51,6 +54,7 @@ private:
     bool caseSensitive_ = false;
     bool wholeWord_ = false;
     bool trailingStarTakesRest_ = false;
+    mutable bool exhausted_ = false;
 };
 
 // Word delimiters: the characters that end a word in whole-word matching.

@@ -151,6 +151,8 @@ void TWordObject::findStories()
     // shows the previous section's.
     const std::string* xml = story(mainPart_);
     if (!xml) return;
+    // Most documents have no headers or footers: no need to read the sections then.
+    if (xml->find("headerReference") == std::string::npos && xml->find("footerReference") == std::string::npos) return;
     std::map<std::string, std::string> currentHeaders, currentFooters;
     auto add = [&](const std::string& id, std::string_view type) {
         const auto it = targets.find(id);
@@ -192,6 +194,7 @@ WordPassResult TWordObject::runStory(const std::string& part, const TextPattern&
         if (mode == kModeReplace || mode == kModeBatch) return wordReplacement(replaceText, segment, match, wildcards);
         return replaceText;
     });
+    if (pattern.exhausted()) return WordPassResult::BadPattern;
     ReplaceCount += pass.count;
     if (pass.changed) {
         *xml = rewritePart(*xml, text, pass.changes, wordTextFormat());
@@ -280,9 +283,10 @@ bool TWordObject::Changed() const { return !changed_.empty(); }
 
 bool TWordObject::Save(const std::atomic<bool>* stop, std::string& error)
 {
+    // The parts move into the package: the object is closed after saving.
     if (!package_) return false;
     for (const auto& [part, changed] : changed_)
-        if (changed && !package_->replacePart(part, stories_[part])) {
+        if (changed && !package_->replacePart(part, std::move(stories_[part]))) {
             error = "cannot store " + part;
             return false;
         }

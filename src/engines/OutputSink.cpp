@@ -1,10 +1,18 @@
 #include "engines/OutputSink.h"
 
 #include "platform/SystemCalls.h"
+#include "platform/Writeback.h"
 
 #include <cstring>
 
 namespace vrx::engines {
+
+namespace {
+
+// Written content is handed to the disk in steps of this size while the rest is being made.
+constexpr std::int64_t kWritebackStep = 8 << 20;
+
+}  // namespace
 
 TFileOutput::TFileOutput(int fd, size_t bufferSize) : fd_(fd), buffer_(bufferSize) {}
 
@@ -13,9 +21,14 @@ bool TFileOutput::writeAt(std::int64_t offset, const char* data, size_t size)
     if (filePos_ != offset) {
         if (os::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return ok_ = false;
         filePos_ = offset;
+        if (writebackFrom_ > offset) writebackFrom_ = offset;
     }
     if (!os::writeAll(fd_, data, size)) return ok_ = false;
     filePos_ += static_cast<std::int64_t>(size);
+    if (filePos_ - writebackFrom_ >= kWritebackStep) {
+        os::startWriteback(fd_, writebackFrom_, filePos_ - writebackFrom_);
+        writebackFrom_ = filePos_;
+    }
     return true;
 }
 

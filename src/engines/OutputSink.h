@@ -42,6 +42,7 @@ private:
     std::int64_t bufStart_ = 0;   // position of buffer_[0] in the new content
     size_t count_ = 0;
     std::int64_t filePos_ = 0;    // where the descriptor's offset stands
+    std::int64_t writebackFrom_ = 0;
     bool ok_ = true;
 };
 

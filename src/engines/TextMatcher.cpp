@@ -111,14 +111,10 @@ bool TTextMatcher::verify(const Pattern& p, size_t s, size_t windowLength, bool 
 
 // The first s in [from, limit) where the pattern matches, or kNone. Every s below limit has
 // all the bytes it needs inside the window.
-size_t TTextMatcher::scan(const Pattern& p, size_t from, size_t limit, size_t windowLength, bool last,
+size_t TTextMatcher::scan(Pattern& p, size_t from, size_t limit, size_t windowLength, bool last,
                           bool needPrev, bool needEnd)
 {
     const auto* base = reinterpret_cast<const unsigned char*>(window_.data());
-    if (cursorPattern_ != &p) {
-        loCursor_ = upCursor_ = ByteCursor{};
-        cursorPattern_ = &p;
-    }
     // The first occurrence of a byte in [from, end), remembered so that a byte that is rare in
     // this piece is not searched for again on every stop the other case form makes.
     auto next = [](ByteCursor& c, unsigned char byte, const unsigned char* from, const unsigned char* end) {
@@ -135,9 +131,9 @@ size_t TTextMatcher::scan(const Pattern& p, size_t from, size_t limit, size_t wi
     while (s < limit) {
         const unsigned char* searchFrom = base + s + p.key;
         const unsigned char* searchEnd = base + limit + p.key;
-        const unsigned char* hit = next(loCursor_, lo, searchFrom, searchEnd);
+        const unsigned char* hit = next(p.loCursor, lo, searchFrom, searchEnd);
         if (up != lo) {
-            const unsigned char* other = next(upCursor_, up, searchFrom, searchEnd);
+            const unsigned char* other = next(p.upCursor, up, searchFrom, searchEnd);
             if (other != nullptr && (hit == nullptr || other < hit)) hit = other;
         }
         if (hit == nullptr) return kNone;
@@ -154,8 +150,7 @@ bool TTextMatcher::process(size_t n, bool last)
     const bool wholeWord = rules_.WholeWord;
     const int mode = rules_.Mode;
     const char* data = window_.data();
-    loCursor_ = upCursor_ = ByteCursor{};
-    cursorPattern_ = nullptr;
+    for (Pattern* p : {&whole_, &first_, &ending_}) p->loCursor = p->upCursor = ByteCursor{};
     forcedSet_ = false;
     size_t cur = 0;
     size_t keep = w;

@@ -52,21 +52,24 @@ public:
     std::int32_t count() const { return count_; }
 
 private:
+    struct ByteCursor {
+        const unsigned char* from = nullptr;
+        const unsigned char* end = nullptr;
+        const unsigned char* hit = nullptr;
+    };
     struct Pattern {
         const unsigned char* lo = nullptr;
         const unsigned char* up = nullptr;
         size_t length = 0;
         bool caseless = false;
         size_t key = 0;          // the offset whose byte is looked for with memchr
-    };
-    struct ByteCursor {
-        const unsigned char* from = nullptr;
-        const unsigned char* end = nullptr;
-        const unsigned char* hit = nullptr;
+        // Where the key byte's two forms were last found in the current window; one pair per
+        // pattern, so switching between the first part and the ending loses nothing.
+        ByteCursor loCursor, upCursor;
     };
 
     static Pattern makePattern(const std::string& lo, const std::string& up, size_t offset, size_t length);
-    size_t scan(const Pattern& p, size_t from, size_t limit, size_t windowLength, bool last, bool needPrev,
+    size_t scan(Pattern& p, size_t from, size_t limit, size_t windowLength, bool last, bool needPrev,
                 bool needEnd);
     bool verify(const Pattern& p, size_t s, size_t windowLength, bool last, bool needPrev, bool needEnd) const;
     bool prevDelim(size_t position) const;
@@ -81,8 +84,6 @@ private:
     Pattern whole_, first_, ending_;
 
     // Per-piece scanning state.
-    ByteCursor loCursor_, upCursor_;
-    const Pattern* cursorPattern_ = nullptr;
     size_t forced_ = 0;          // a position whose previous byte counts as a delimiter
     bool forcedSet_ = false;
 

@@ -30,7 +30,7 @@ BlockCopyResult copyBlocks(int in, int out, std::span<char> buffer, const BlockC
     const std::size_t block = std::min(buffer.size(), kCopyBlockSize);
     bool kernel = true;
     while (kernel) {
-        const ssize_t n = os::copyFileRange(in, nullptr, out, nullptr, block);
+        const ssize_t n = os::copyFileRange(in, nullptr, out, nullptr, kKernelCopyChunk);
         if (n > 0) {
             result.copied += n;
             if (!afterBlock(n)) {
@@ -40,8 +40,9 @@ BlockCopyResult copyBlocks(int in, int out, std::span<char> buffer, const BlockC
             continue;
         }
         if (n == 0) {
-            // The end, or a file system that reports nothing to copy (proc files):
-            // read() tells which.
+            // The end; or, before any byte, a file system that reports nothing to copy
+            // (proc files), where read() tells.
+            if (result.copied > 0) return result;
             kernel = false;
             break;
         }

@@ -9,7 +9,12 @@
 
 namespace vrx::fileops {
 
+// The run's one memory block: what each read and write moves.
 inline constexpr std::size_t kCopyBlockSize = 1650000;
+// What each copy_file_range call asks for. It needs no buffer, so its size only sets how often
+// progress and the stop request are seen; a power of two keeps the page cache's large pages
+// whole, which a block of 1,650,000 bytes would split at every boundary (a third slower).
+inline constexpr std::size_t kKernelCopyChunk = std::size_t{2} << 20;
 
 enum class BlockCopyStatus { Done, ReadFailed, WriteFailed, Stopped };
 

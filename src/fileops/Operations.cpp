@@ -4,6 +4,7 @@
 
 #include "fileops/BlockCopy.h"
 #include "fileops/NameMask.h"
+#include "fileops/Prescan.h"
 #include "fileops/TargetResolution.h"
 #include "platform/FileHandle.h"
 #include "platform/Files.h"
@@ -98,8 +99,6 @@ void TOperations::wait()
 void TOperations::run()
 {
     const OperationKind kind = settings_.kind;
-    // One block for the whole run: no allocation per file.
-    if (kind == OperationKind::Copy || kind == OperationKind::Move) buffer_.assign(kCopyBlockSize, 0);
     TChosenFile entry;
     std::size_t index = 0;
     while (!stopped() && host_.nextChosenFile(entry)) {
@@ -138,9 +137,16 @@ void TOperations::run()
     host_.runEnded();
 }
 
-void TOperations::processEntry(const TChosenFile& entry, const EntryMeasure& measure)
+void TOperations::processEntry(const TChosenFile& entry, const EntryMeasure& measured)
 {
-    const std::int64_t containedFiles = measure.files;
+    EntryMeasure measure = measured;
+    std::int64_t containedFiles = measure.files;
+    auto measureNow = [&] {
+        if (measure.measured) return;
+        const FolderSize size = DirectorySize(entry.path());
+        measure = {size.files, size.bytes, true};
+        containedFiles = size.files;
+    };
     const OperationKind kind = settings_.kind;
     if (kind == OperationKind::RemoveFromBasket) {
         progress_.addCountDone();
@@ -182,6 +188,7 @@ void TOperations::processEntry(const TChosenFile& entry, const EntryMeasure& mea
             struct stat existing {};
             if (os::lstat(target.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
                 // Merge into the existing folder file by file.
+                measureNow();
                 if (!progress_.byteMode()) progress_.addCountToDo(containedFiles);
                 processFolder(source, target);
                 if (!progress_.byteMode()) progress_.addCountDone();
@@ -199,6 +206,7 @@ void TOperations::processEntry(const TChosenFile& entry, const EntryMeasure& mea
                 if (progress_.byteMode()) progress_.addBytesDone(static_cast<std::int64_t>(measure.bytes));
                 return;
             }
+            measureNow();
             if (!progress_.byteMode()) progress_.addCountToDo(containedFiles);
         }
         processFolder(source, target);
@@ -256,11 +264,11 @@ void TOperations::processFolder(const Source& source, const std::string& target)
     }
 
     // Names first, then the work: the folder changes while its items are moved or deleted.
-    std::vector<std::string> names;
+    std::vector<os::FolderEntry> items;
     for (;;) {
-        names.clear();
+        items.clear();
         os::FolderReader reader(source.path);
-        while (auto item = reader.next()) names.push_back(std::move(item->name));
+        while (auto item = reader.next()) items.push_back(std::move(*item));
         const int error = reader.isOpen() ? reader.readError() : reader.openError();
         if (error == 0) break;
         const Answer answer = askStepError(kind == OperationKind::Delete ? kGroupDelete : kGroupCopy,
@@ -274,7 +282,7 @@ void TOperations::processFolder(const Source& source, const std::string& target)
 
     bool addedConfirmed = false;
     if (kind == OperationKind::Delete) {
-        if (!names.empty()) {
+        if (!items.empty()) {
             const Go go = confirmFolderDelete(source.path, addedConfirmed);
             if (go != Go::On) {
                 if (go == Go::End) endRun_ = true;
@@ -288,18 +296,28 @@ void TOperations::processFolder(const Source& source, const std::string& target)
     }
 
     const bool sameFs = kind == OperationKind::Move && sameFileSystem(source, target);
-    for (const std::string& name : names) {
+    for (const os::FolderEntry& item : items) {
         if (stopped()) {
             tally_.cancelled = true;
             break;
         }
+        const std::string& name = item.name;
+        const std::string childTarget = copying ? os::joinPath(target, name) : std::string();
         Source child;
+        if (kind == OperationKind::Copy && item.type == DT_REG) {
+            // The copy opens it anyway and learns the rest from the open file.
+            child.path = os::joinPath(source.path, name);
+            child.known = false;
+            child.freshTarget = created;
+            processItem(child, childTarget);
+            continue;
+        }
         if (!statSource(os::joinPath(source.path, name), kind == OperationKind::Delete ? kGroupDelete : kGroupCopy,
                         child)) {
             progress_.addCountDone();
             continue;
         }
-        const std::string childTarget = copying ? os::joinPath(target, name) : std::string();
+        child.freshTarget = created;
         if (!S_ISDIR(child.st.st_mode)) {
             if (kind != OperationKind::SendToBasket) processItem(child, childTarget);
             continue;

@@ -22,6 +22,7 @@ namespace vrx::fileops {
 struct EntryMeasure {
     std::int64_t files = 1;   // files (and links) it holds; 1 for a file
     std::uint64_t bytes = 0;
+    bool measured = true;     // false: a folder not walked yet (a move that renames needs no walk)
 };
 
 struct OperationSettings {
@@ -68,6 +69,8 @@ private:
     struct Source {
         std::string path;
         struct stat st {};
+        bool known = true;          // st holds the item's lstat (else: a plain file, to be opened)
+        bool freshTarget = false;   // the target's folder was made by this run: nothing is there yet
     };
     struct Tally {
         std::int64_t done = 0;

@@ -6,6 +6,7 @@
 #include "fileops/Operations.h"
 #include "fileops/PendingTarget.h"
 #include "platform/CaseMapping.h"
+#include "platform/ExtendedAttributeProbe.h"
 #include "platform/FileHandle.h"
 #include "platform/Files.h"
 #include "platform/SystemCalls.h"
@@ -17,6 +18,18 @@
 namespace vrx::fileops {
 
 namespace {
+
+// Owner, extended attributes and ACLs, then the permission bits; false when the bits could
+// not be set. Most files have no attributes, and a copy of our own file needs no new owner.
+bool carryMetadata(int from, int to, const struct stat& st)
+{
+    static const uid_t user = geteuid();
+    static const gid_t group = getegid();
+    if (st.st_uid != user || st.st_gid != group)
+        if (os::fchown(to, st.st_uid, st.st_gid) != 0) os::fchown(to, static_cast<uid_t>(-1), st.st_gid);
+    if (os::hasExtendedAttributes(from)) os::copyExtendedAttributes(from, to);
+    return os::fchmod(to, st.st_mode & 07777) == 0;
+}
 
 // Links are judged by their name only: replacing or deleting one never touches its target.
 std::uint32_t protectionAttributes(const struct stat& st, std::string_view name)
@@ -135,15 +148,14 @@ TOperations::Result TOperations::copyOneFile(const Source& source, std::string t
         noteFailure(EINVAL);
         return Result::Failed;
     }
-    if (isSameFile(source, target)) {
+    if (!source.freshTarget && isSameFile(source, target)) {
         host_.notify(Notice{NoticeIcon::Information, text::kCopyToItself, {}, {}, 0, {}});
         noteFailure(EINVAL);
         endRun_ = true;
         return Result::Failed;
     }
-    if (S_ISLNK(source.st.st_mode)) return copyLink(source, std::move(target));
-    const std::int64_t expected = static_cast<std::int64_t>(source.st.st_size);
-    if (!S_ISREG(source.st.st_mode)) {
+    if (source.known && S_ISLNK(source.st.st_mode)) return copyLink(source, std::move(target));
+    if (source.known && !S_ISREG(source.st.st_mode)) {
         // Devices, sockets and pipes have no contents to copy (reading a pipe would block).
         notifyError("READ FROM FILE: Error ", EOPNOTSUPP);
         noteFailure(EOPNOTSUPP);
@@ -160,12 +172,17 @@ TOperations::Result TOperations::copyOneFile(const Source& source, std::string t
     os::FileHandle in;
     struct stat st {};
     for (;;) {
-        in = os::FileHandle(os::open(source.path.c_str(), O_RDONLY | O_NOFOLLOW));
+        in = os::FileHandle(os::open(source.path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK));
         if (in) break;
         const int error = errno;
+        if (error == ELOOP && !source.known) {
+            // It is a link after all.
+            Source link{source.path, {}, true, source.freshTarget};
+            if (os::lstat(source.path.c_str(), &link.st) == 0) return copyOneFile(link, std::move(target));
+        }
         const Answer answer = askStepError(kGroupCopy, kStepOpenSource, error, source.path);
         if (answer != kRetry) {
-            progress_.addBytesDone(expected);
+            if (source.known) progress_.addBytesDone(static_cast<std::int64_t>(source.st.st_size));
             return giveUp(error, answer);
         }
     }
@@ -174,16 +191,22 @@ TOperations::Result TOperations::copyOneFile(const Source& source, std::string t
         const int error = errno;
         const Answer answer = askStepError(kGroupCopy, kStepSourceInfo, error, source.path);
         if (answer != kRetry) {
-            progress_.addBytesDone(expected);
+            if (source.known) progress_.addBytesDone(static_cast<std::int64_t>(source.st.st_size));
             return giveUp(error, answer);
         }
     }
-    Source opened{source.path, st};
+    const Source opened{source.path, st, true, source.freshTarget};
+    if (!S_ISREG(st.st_mode)) {
+        notifyError("READ FROM FILE: Error ", EOPNOTSUPP);
+        noteFailure(EOPNOTSUPP);
+        return Result::Failed;
+    }
     const std::int64_t size = static_cast<std::int64_t>(st.st_size);
-    progress_.addBytesDone(expected - size);  // the pre-scan's size may be out of date
+    // The pre-scan's size may be out of date.
+    if (source.known) progress_.addBytesDone(static_cast<std::int64_t>(source.st.st_size) - size);
 
     bool replace = false;
-    const Go go = PrepareTarget(opened, target, replace);
+    const Go go = source.freshTarget ? Go::On : PrepareTarget(opened, target, replace);
     if (go != Go::On) {
         progress_.addBytesDone(size);
         if (go == Go::End) endRun_ = true;
@@ -192,9 +215,21 @@ TOperations::Result TOperations::copyOneFile(const Source& source, std::string t
     noteTarget(source, target);
 
     PendingTarget pending;
+    bool direct = source.freshTarget;
     for (;;) {
-        if (pending.createFile(target)) break;
+        if (direct ? pending.createDirect(target) : pending.createFile(target)) break;
         const int error = errno;
+        if (direct && error == EEXIST) {
+            // Someone made it meanwhile after all: the usual way, question included.
+            direct = false;
+            const Go again = PrepareTarget(opened, target, replace);
+            if (again != Go::On) {
+                progress_.addBytesDone(size);
+                if (again == Go::End) endRun_ = true;
+                return Result::Skipped;
+            }
+            continue;
+        }
         const Answer answer = askStepError(kGroupCopy, kStepCreateTarget, error, target);
         if (answer != kRetry) {
             progress_.addBytesDone(size);
@@ -202,6 +237,9 @@ TOperations::Result TOperations::copyOneFile(const Source& source, std::string t
         }
     }
 
+    // One block for the whole run, made at the first copy: no allocation per file, and none
+    // for a move that only renames.
+    if (buffer_.empty()) buffer_.resize(kCopyBlockSize);
     std::int64_t fileBytes = 0;
     int lastPercent = -1;
     const BlockCopyResult copied = copyBlocks(in.get(), pending.fd(), buffer_, [&](std::int64_t n) {
@@ -230,7 +268,7 @@ TOperations::Result TOperations::copyOneFile(const Source& source, std::string t
     }
     progress_.setFilePercent(100);
 
-    if (!os::copyMetadata(in.get(), pending.fd())) {
+    if (!carryMetadata(in.get(), pending.fd(), st)) {
         const int error = errno;
         notifyError("SetFileAttributes: Error ", error);
         noteFailure(error);

@@ -9,7 +9,7 @@
 namespace vrx::fileops {
 
 PendingTarget::PendingTarget(PendingTarget&& other) noexcept
-    : path_(std::move(other.path_)), handle_(std::move(other.handle_))
+    : path_(std::move(other.path_)), handle_(std::move(other.handle_)), direct_(other.direct_)
 {
     other.path_.clear();
 }
@@ -20,6 +20,7 @@ PendingTarget& PendingTarget::operator=(PendingTarget&& other) noexcept
         discard();
         path_ = std::move(other.path_);
         handle_ = std::move(other.handle_);
+        direct_ = other.direct_;
         other.path_.clear();
     }
     return *this;
@@ -60,13 +61,28 @@ bool PendingTarget::createLink(const std::string& target, const std::string& lin
     });
 }
 
+bool PendingTarget::createDirect(const std::string& target)
+{
+    discard();
+    handle_ = os::openExclusiveWrite(target, 0600);
+    if (!handle_) return false;
+    path_ = target;
+    direct_ = true;
+    return true;
+}
+
 bool PendingTarget::close() { return !handle_.valid() || handle_.reset() == 0; }
 
 bool PendingTarget::place(const std::string& target, bool replace)
 {
-    if (path_.empty()) {
+    if (path_.empty() || (direct_ && target != path_)) {
         errno = EINVAL;
         return false;
+    }
+    if (direct_) {
+        handle_.reset();
+        path_.clear();
+        return true;
     }
     const bool placed = replace ? os::renameReplacing(path_, target) : os::renameNoReplace(path_, target);
     if (placed) {
@@ -81,6 +97,7 @@ void PendingTarget::discard()
     handle_.reset();
     if (!path_.empty()) os::unlink(path_.c_str());
     path_.clear();
+    direct_ = false;
 }
 
 }  // namespace vrx::fileops

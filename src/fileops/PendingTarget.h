@@ -1,7 +1,8 @@
 #pragma once
 // A copy under way: a hidden sibling of the final target, created exclusively, that takes the
-// target's name only when the copy is complete. Removed when it goes out of scope unplaced, so
-// a failed or cancelled copy leaves nothing behind and never touches an existing target.
+// target's name only when the copy is complete (or, in a folder the run has just made, the
+// target itself, created exclusively). Removed when it goes out of scope unplaced, so a failed
+// or cancelled copy leaves nothing behind and never touches an existing target.
 
 #include "platform/FileHandle.h"
 
@@ -20,6 +21,9 @@ public:
 
     // A new empty file (mode 0600) next to target; false with errno on failure.
     bool createFile(const std::string& target);
+    // The target itself, created exclusively (EEXIST when taken): for folders this run made,
+    // which nobody else uses yet. Removed again unless placed.
+    bool createDirect(const std::string& target);
     // A new symbolic link holding linkText next to target.
     bool createLink(const std::string& target, const std::string& linkText);
 
@@ -39,6 +43,7 @@ private:
 
     std::string path_;
     os::FileHandle handle_;
+    bool direct_ = false;
 };
 
 }  // namespace vrx::fileops

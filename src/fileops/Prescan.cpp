@@ -39,7 +39,7 @@ FolderSize DirectorySize(const std::string& folder)
     return size;
 }
 
-PrescanResult PrescanChosen(ChosenFileSource& chosen, OperationKind kind)
+PrescanResult PrescanChosen(ChosenFileSource& chosen, OperationKind kind, bool measureFolders)
 {
     PrescanResult out;
     TChosenFile entry;
@@ -49,7 +49,9 @@ PrescanResult PrescanChosen(ChosenFileSource& chosen, OperationKind kind)
             struct stat st {};
             const std::string path = entry.path();
             if (os::lstat(path.c_str(), &st) == 0) {
-                if (S_ISDIR(st.st_mode)) {
+                if (S_ISDIR(st.st_mode) && !measureFolders) {
+                    measure.measured = false;
+                } else if (S_ISDIR(st.st_mode)) {
                     const FolderSize size = DirectorySize(path);
                     measure.files = size.files;
                     measure.bytes = size.bytes;

@@ -27,7 +27,8 @@ struct PrescanResult {
 };
 
 // Walks the chosen entries once and rewinds the walk. Folders are measured unless the kind is
-// remove from the Basket, whose entries count one each.
-PrescanResult PrescanChosen(ChosenFileSource& chosen, OperationKind kind);
+// remove from the Basket, whose entries count one each, or measureFolders is false (a move
+// within one file system, which counts entries; its folders are measured if they must merge).
+PrescanResult PrescanChosen(ChosenFileSource& chosen, OperationKind kind, bool measureFolders = true);
 
 }  // namespace vrx::fileops

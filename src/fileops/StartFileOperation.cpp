@@ -71,15 +71,13 @@ FileOperationRun StartFileOperation(const FileOperationRequest& request, ChosenF
         }
     }
 
-    PrescanResult scan = PrescanChosen(chosen, kind);
-    settings.countToDo = scan.countToDo;
-    settings.bytesToDo = scan.bytesToDo;
-    settings.measures = std::move(scan.measures);
-    if (kind == OperationKind::Move) {
+    if (kind == OperationKind::Move)
         settings.sameDrive = settings.targetFolder.empty() ||
                              (!request.sourceFolder.empty() && sameDevice(request.sourceFolder, settings.targetFolder));
-        if (settings.sameDrive) settings.countToDo = static_cast<std::int64_t>(entries);
-    }
+    PrescanResult scan = PrescanChosen(chosen, kind, !settings.sameDrive);
+    settings.countToDo = settings.sameDrive ? static_cast<std::int64_t>(entries) : scan.countToDo;
+    settings.bytesToDo = scan.bytesToDo;
+    settings.measures = std::move(scan.measures);
     if (kind == OperationKind::RemoveFromBasket) settings.countToDo = static_cast<std::int64_t>(entries);
     settings.answerFlags = initialAnswerFlags(request.options) | request.extraAnswerFlags;
     settings.overwriteMode = request.overwriteMode.value_or(initialOverwriteMode(request.options));

@@ -17,9 +17,9 @@ namespace vrx::jobs {
 
 enum class TDocumentKind { Plain, Word, Excel, PowerPoint, Writer };
 
-inline constexpr const char* kWordMasks = "*.doc;*.dot;*.rtf;*.wps;*.mcw;*.docx;*.adt";
+inline constexpr const char* kWordMasks = "*.doc;*.dot;*.rtf;*.wps;*.mcw;*.docx;*.adt;*.docm;*.dotx;*.dotm";
 inline constexpr const char* kExcelMasks = "*.xls;*.xlsx;*.xlsm;*.xlsb";
-inline constexpr const char* kPowerPointMasks = "*.ppt;*.mht;*.pps";
+inline constexpr const char* kPowerPointMasks = "*.ppt;*.mht;*.pps;*.pptx;*.ppsx;*.potx";
 inline constexpr const char* kWriterMasks = "*.odt";
 
 class TDocumentKindLists {

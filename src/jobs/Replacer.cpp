@@ -1,4 +1,5 @@
 #include "jobs/Replacer.h"
+#include "jobs/OfficeEngines.h"
 
 #include "engines/ResultCodes.h"
 #include "platform/FileInfo.h"
@@ -38,7 +39,7 @@ TReplacer::TReplacer(TReplacerHost& host, TReplaceJob job, const TUserParameters
     if (job_.Mode == kModeInsertBetween &&
         (job_.FirstPartLen < 1 || job_.FirstPartLen > job_.Request.FindLen()))
         throw std::invalid_argument("insert between needs a first part within the find text");
-    if (!factory_) factory_ = UnsupportedDocumentFactory;
+    if (!factory_) factory_ = OfficeDocumentFactory;
 }
 
 TReplacer::~TReplacer()

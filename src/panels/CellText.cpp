@@ -1,7 +1,7 @@
 #include "panels/CellText.h"
 
 #include "core/DisplayTexts.h"
-#include "core/FileTimes.h"
+#include "panels/FastTexts.h"
 #include "panels/FolderListing.h"
 #include "panels/PanelOptions.h"
 #include "platform/CaseMapping.h"
@@ -50,9 +50,9 @@ void AppendEntryText(std::string& out, int kind, const TFileEntry& e, const Tsta
         if (folder && (e.StateFlags & kEntrySizeComputed) == 0)
             out += context.folderSizeText;
         else
-            out += FormatFileSize(static_cast<std::int64_t>(e.Size));
+            AppendFileSize(out, e.Size);
         return;
-    case kCellTime: out += FileTimeToText(e.WriteTime); return;
+    case kCellTime: context.times.Append(out, e.WriteTime); return;
     case kCellAttributes:
         out += (e.Attributes & os::kAttrArchive) != 0 ? 'a' : '-';
         out += (e.Attributes & os::kAttrHidden) != 0 ? 'h' : '-';

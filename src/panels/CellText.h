@@ -1,6 +1,7 @@
 #pragma once
 // The text of one column of one row of a panel.
 
+#include "panels/FastTexts.h"
 #include "panels/PanelState.h"
 
 #include <functional>
@@ -31,6 +32,7 @@ struct CellContext {
     std::string parentRowText = "[..]";
     std::string folderSizeText = "<DIR>";
     RenameNameFn renameName;           // kinds 6 and 9; empty gives empty texts
+    mutable FileTimeWriter times;      // a context belongs to one thread
 };
 
 // position 0 is the parent row.

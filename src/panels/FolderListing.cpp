@@ -10,6 +10,11 @@
 #include <cerrno>
 #include <cstring>
 #include <numeric>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace vrx::panels {
 
@@ -53,7 +58,15 @@ private:
     DIR* dir_;
 };
 
-bool statAt(int dirFd, const char* name, bool& isLink, unsigned char type, struct stat& out)
+// What a listing keeps of one name's statx.
+struct Examined {
+    std::uint64_t size = 0;
+    std::int64_t seconds = 0;
+    std::uint32_t nanoseconds = 0;
+    std::uint32_t mode = 0;
+};
+
+bool statAt(int dirFd, const char* name, bool& isLink, unsigned char type, Examined& out)
 {
     constexpr unsigned mask = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME;
     struct statx sx {};
@@ -64,11 +77,10 @@ bool statAt(int dirFd, const char* name, bool& isLink, unsigned char type, struc
         rc = os::statx(dirFd, name, AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC | AT_SYMLINK_NOFOLLOW, mask, &sx);
     if (rc != 0) return false;
     if (type == DT_UNKNOWN && S_ISLNK(sx.stx_mode)) isLink = true;
-    out = {};
-    out.st_mode = sx.stx_mode;
-    out.st_size = static_cast<off_t>(sx.stx_size);
-    out.st_mtim.tv_sec = sx.stx_mtime.tv_sec;
-    out.st_mtim.tv_nsec = sx.stx_mtime.tv_nsec;
+    out.mode = sx.stx_mode;
+    out.size = sx.stx_size;
+    out.seconds = sx.stx_mtime.tv_sec;
+    out.nanoseconds = sx.stx_mtime.tv_nsec;
     return true;
 }
 
@@ -130,6 +142,92 @@ bool EntryPasses(std::uint32_t filterFlags, const TEntryFilter& filter, const TP
     return true;
 }
 
+namespace {
+
+// One name read from the folder and what statx said of it.
+struct Listed {
+    std::uint32_t nameOffset = 0;
+    std::uint32_t nameLength = 0;
+    unsigned char type = DT_UNKNOWN;
+    bool found = false;
+    bool isLink = false;
+    Examined stat;
+};
+
+// A run of names with their own text, so that examining one never races the reading of the next.
+struct Chunk {
+    std::string names;
+    std::vector<Listed> items;
+
+    void examine(int dirFd)
+    {
+        for (Listed& item : items) item.found = statAt(dirFd, names.data() + item.nameOffset, item.isLink, item.type, item.stat);
+    }
+};
+
+// Examines full chunks on a few threads while the folder is still being read: statx of one
+// name does not wait for another, and a hundred thousand of them in a row would be most of a
+// listing's time. Threads start only once a folder proves large.
+class ChunkExaminer {
+public:
+    explicit ChunkExaminer(int dirFd) : dirFd_(dirFd) {}
+    ~ChunkExaminer() { finish(); }
+    ChunkExaminer(const ChunkExaminer&) = delete;
+    ChunkExaminer& operator=(const ChunkExaminer&) = delete;
+
+    void submit(Chunk* chunk)
+    {
+        if (workers_.empty()) {
+            const unsigned hardware = std::thread::hardware_concurrency();
+            const unsigned count = std::min(7u, hardware > 1 ? hardware - 1 : 1u);
+            for (unsigned i = 0; i < count; ++i) workers_.emplace_back([this] { work(); });
+        }
+        {
+            const std::lock_guard lock(mutex_);
+            queue_.push_back(chunk);
+        }
+        ready_.notify_one();
+    }
+
+    // Helps with what is left and waits for the workers.
+    void finish()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        ready_.notify_all();
+        while (Chunk* chunk = take(false)) chunk->examine(dirFd_);
+        for (auto& w : workers_) w.join();
+        workers_.clear();
+    }
+
+private:
+    Chunk* take(bool wait)
+    {
+        std::unique_lock lock(mutex_);
+        if (wait) ready_.wait(lock, [this] { return !queue_.empty() || done_; });
+        if (queue_.empty()) return nullptr;
+        Chunk* chunk = queue_.front();
+        queue_.pop_front();
+        return chunk;
+    }
+
+    void work()
+    {
+        while (Chunk* chunk = take(true)) chunk->examine(dirFd_);
+    }
+
+    int dirFd_;
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<Chunk*> queue_;
+    bool done_ = false;
+    std::vector<std::thread> workers_;
+};
+
+}  // namespace
+
 bool ReadDirectory(TstateOfBrowser& state, int node, std::uint32_t filterFlags, std::uint32_t options,
                    std::vector<std::string>* subFolders)
 {
@@ -138,43 +236,76 @@ bool ReadDirectory(TstateOfBrowser& state, int node, std::uint32_t filterFlags, 
     if (os::stat(path.c_str(), &folderStat) != 0) return false;
     const OpenFolder folder(path);
     if (folder.get() == nullptr) return true;
-    const int dirFd = dirfd(folder.get());
 
-    for (;;) {
-        errno = 0;
-        const struct dirent* found = os::readdir(folder.get());
-        if (found == nullptr) break;
-        const char* name = found->d_name;
-        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
-        bool isLink = false;
-        struct stat st {};
-        if (!statAt(dirFd, name, isLink, found->d_type, st)) continue;   // gone since listed
-        const std::string_view nameView(name);
-        FoundItem item;
-        item.name = nameView;
-        item.attributes = os::attributesFromStat(st, nameView);
-        item.size = S_ISDIR(st.st_mode) ? 0 : static_cast<std::uint64_t>(st.st_size);
-        item.writeTime = os::toFileTime(st.st_mtim);
-        const bool isFolder = (item.attributes & os::kAttrDirectory) != 0;
-        if (isFolder && subFolders != nullptr &&
-            ((item.attributes & (os::kAttrHidden | os::kAttrSystem)) == 0 || (options & kOptionShowHidden) != 0))
-            subFolders->emplace_back(nameView);
-        if (!EntryPasses(filterFlags, state.Filter, state.MaskList, item, options)) continue;
+    constexpr std::size_t kChunkSize = 2048;
+    std::vector<std::unique_ptr<Chunk>> chunks;
+    std::size_t total = 0;
+    std::size_t textBytes = 0;
+    {
+        ChunkExaminer examiner(dirfd(folder.get()));
+        chunks.push_back(std::make_unique<Chunk>());
+        for (;;) {
+            errno = 0;
+            const struct dirent* found = os::readdir(folder.get());
+            if (found == nullptr) break;
+            const char* name = found->d_name;
+            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+            Chunk& chunk = *chunks.back();
+            Listed item;
+            item.nameOffset = static_cast<std::uint32_t>(chunk.names.size());
+            item.nameLength = static_cast<std::uint32_t>(std::strlen(name));
+            item.type = found->d_type;
+            chunk.names.append(name, item.nameLength + 1);
+            chunk.items.push_back(item);
+            textBytes += item.nameLength + 1;
+            if (chunk.items.size() == kChunkSize) {
+                examiner.submit(&chunk);
+                chunks.push_back(std::make_unique<Chunk>());
+            }
+            ++total;
+        }
+        chunks.back()->examine(dirfd(folder.get()));
+    }
 
+    {
+        // One growth for the whole folder instead of many.
         const WriteGuard guard = LockForWriting(state);
-        if (state.EntryCount >= state.EntryCapacity) GrowEntries(state, kEntryStepReading);
-        TFileEntry& e = state.entry(state.EntryCount);
-        e = TFileEntry{};
-        e.Size = item.size;
-        e.WriteTime = item.writeTime;
-        e.Attributes = item.attributes;
-        e.Node = node;
-        e.StateFlags = isLink ? kEntryLink : 0;
-        e.NameOffset = state.Texts->Add(nameView);
-        e.NameLength = static_cast<std::int32_t>(nameView.size());
-        e.ExtOffset = ExtensionOffset(nameView, e.NameOffset, isFolder);
-        ++state.EntryCount;
-        ++state.node(node).EntryCount;
+        if (state.EntryCount + static_cast<int>(total) > state.EntryCapacity)
+            GrowEntries(state, state.EntryCount + static_cast<int>(total) - state.EntryCapacity);
+        state.Texts->Reserve(static_cast<std::uint32_t>(textBytes));
+    }
+    for (const auto& chunk : chunks) {
+        for (const Listed& item : chunk->items) {
+            if (!item.found) continue;   // gone since it was listed
+            const std::string_view nameView(chunk->names.data() + item.nameOffset, item.nameLength);
+            struct stat st {};
+            st.st_mode = item.stat.mode;
+            FoundItem found;
+            found.name = nameView;
+            found.attributes = os::attributesFromStat(st, nameView);
+            found.size = S_ISDIR(st.st_mode) ? 0 : item.stat.size;
+            found.writeTime = os::toFileTime(item.stat.seconds, item.stat.nanoseconds);
+            const bool isFolder = (found.attributes & os::kAttrDirectory) != 0;
+            if (isFolder && subFolders != nullptr &&
+                ((found.attributes & (os::kAttrHidden | os::kAttrSystem)) == 0 || (options & kOptionShowHidden) != 0))
+                subFolders->emplace_back(nameView);
+            if (!EntryPasses(filterFlags, state.Filter, state.MaskList, found, options)) continue;
+
+            const WriteGuard guard = LockForWriting(state);
+            if (state.EntryCount >= state.EntryCapacity) GrowEntries(state, kEntryStepReading);
+            TFileEntry& e = state.entry(state.EntryCount);
+            e = TFileEntry{};
+            e.Size = found.size;
+            e.WriteTime = found.writeTime;
+            e.Attributes = found.attributes;
+            e.Node = node;
+            e.StateFlags = item.isLink ? kEntryLink : 0;
+            e.NameOffset = state.Texts->Add(nameView);
+            e.NameLength = static_cast<std::int32_t>(nameView.size());
+            e.ExtOffset = ExtensionOffset(nameView, e.NameOffset, isFolder);
+            ++state.EntryCount;
+            ++state.node(node).EntryCount;
+        }
     }
     return true;
 }

@@ -78,7 +78,7 @@ std::vector<std::string_view> splitTabs(std::string_view line)
 
 std::string DefaultJournalPath() { return os::userDataFolder() + "/last-rename.journal"; }
 
-bool WriteJournal(const std::string& path, const TRenameJournal& journal)
+std::string JournalText(const TRenameJournal& journal)
 {
     std::string text(kHeader);
     for (const TJournalMove& move : journal.moves) {
@@ -99,6 +99,12 @@ bool WriteJournal(const std::string& path, const TRenameJournal& journal)
         appendEscaped(text, folder);
         text += '\n';
     }
+    return text;
+}
+
+bool WriteJournal(const std::string& path, const TRenameJournal& journal)
+{
+    const std::string text = JournalText(journal);
     if (!os::makeFolders(os::parentFolder(path))) return false;
     os::TemporarySibling file(path, 0600);
     if (!file.valid()) return false;
@@ -119,8 +125,14 @@ TJournalRead ReadJournal(const std::string& path, TRenameJournal& out)
         if (n == 0) break;
         text.append(buffer, static_cast<size_t>(n));
     }
-    if (text.compare(0, kHeader.size(), kHeader) != 0) return TJournalRead::Damaged;
-    std::string_view rest = std::string_view(text).substr(kHeader.size());
+    return ParseJournal(text, out);
+}
+
+TJournalRead ParseJournal(std::string_view text, TRenameJournal& out)
+{
+    out = {};
+    if (text.substr(0, kHeader.size()) != kHeader) return TJournalRead::Damaged;
+    std::string_view rest = text.substr(kHeader.size());
     while (!rest.empty()) {
         const size_t end = rest.find('\n');
         if (end == std::string_view::npos) return TJournalRead::Damaged;   // cut short

@@ -6,6 +6,7 @@
 #include "renamer/FileIdentity.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vrx {
@@ -31,5 +32,8 @@ bool WriteJournal(const std::string& path, const TRenameJournal& journal);
 enum class TJournalRead { Ok, Missing, Damaged, Unreadable };
 // Reads a journal; Damaged when its text is not one this program wrote.
 TJournalRead ReadJournal(const std::string& path, TRenameJournal& out);
+// The text of a journal, and back (Ok or Damaged).
+std::string JournalText(const TRenameJournal& journal);
+TJournalRead ParseJournal(std::string_view text, TRenameJournal& out);
 
 }  // namespace vrx

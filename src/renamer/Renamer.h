@@ -26,7 +26,9 @@ inline constexpr std::int32_t kRenameUnchanged = 8;
 inline constexpr std::int32_t kOutcomeStopped = 1;
 inline constexpr std::int32_t kOutcomeCompleted = 2;
 
-// What became of one entry, for the state it was copied from.
+// What became of one entry, for the state it was copied from. Whoever applies it clears both
+// choice marks of the entry (0x10000000 and 0x80000000), whatever the status: a rename list may
+// come from either panel's view of the Basket.
 struct TRenameEntryResult {
     std::size_t listIndex = 0;
     std::int32_t sourceIndex = 0;     // the entry's number in its source

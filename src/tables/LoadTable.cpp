@@ -6,6 +6,7 @@
 #include "tables/RowOptions.h"
 #include "tables/SpreadsheetSource.h"
 #include "tables/TextTable.h"
+#include "tables/XlsxTableSource.h"
 
 #include <mutex>
 #include <vector>
@@ -58,6 +59,7 @@ std::unique_ptr<TTableSource> OpenSpreadsheetReader(const std::string& fileName)
     for (const Reader& reader : readers())
         if (MatchPartFilterList(name, reader.masks, false))
             if (auto source = reader.factory(fileName)) return source;
+    if (MatchPartFilterList(name, MakePartFilterList("*.xlsx"), false)) return std::make_unique<XlsxTableSource>();
     return nullptr;
 }
 

@@ -158,11 +158,16 @@ TEST(WordEngine, BatchPairsRunInOrder)
     const std::string path = makeDoc(dir, "b.docx", test::para("a b"));
     TMSWordReplacer engine(nullptr, kModeBatch, nullptr, nullptr);
     engine.CreateBackup = false;
-    const std::vector<TDocumentPair> pairs{{0, "a", "b"}, {0, "", "ignored"}, {1, "B", "no"}, {0, "b", "c\n"}};
+    const std::vector<TDocumentPair> pairs{{0, "a", "b"},
+                                           {0, "", "ignored"},
+                                           {1, "B", "no"},
+                                           {0, "b", "c\n"},
+                                           {0, "c", "Mr. ", kPairInsertBefore},
+                                           {0, "c", "!", kPairInsertAfter}};
     engine.SetBatch(static_cast<int>(pairs.size()), [&](int i) { return pairs[static_cast<size_t>(i - 1)]; });
     EXPECT_EQ(engine.ProcessFile(path), engines::kResultSuccessful);
-    EXPECT_EQ(engine.ReplaceCount, 3);
-    EXPECT_EQ(test::wordText(test::readZip(path)["word/document.xml"]), "c c\n");
+    EXPECT_EQ(engine.ReplaceCount, 7);
+    EXPECT_EQ(test::wordText(test::readZip(path)["word/document.xml"]), "Mr. c! Mr. c!\n");
 }
 
 TEST(WordEngine, ALinkStaysALinkAndTheFileKeepsItsMode)

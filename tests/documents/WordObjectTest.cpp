@@ -126,6 +126,14 @@ TEST(WordObject, InvalidWildcardPatternIsReported)
         EXPECT_EQ(word.RunPasses(toU32(bad), U"", kWordWildcards, kModeReplace), WordPassResult::BadPattern) << bad;
 }
 
+TEST(WordObject, APatternThatBacktracksWithoutEndFailsInsteadOfHanging)
+{
+    Fixture doc(docx(para(std::string(3000, 'a'))));
+    TWordObject word;
+    ASSERT_EQ(word.Open(doc.path), PackageStatus::Ok);
+    EXPECT_EQ(word.RunPasses(U"(a@)@b", U"", kWordWildcards, kModeReplace), WordPassResult::BadPattern);
+}
+
 TEST(WordObject, TabInTheReplaceTextBecomesATabElement)
 {
     Fixture doc(docx(para("a-b")));

@@ -179,6 +179,7 @@ TEST(SafeRewrite, MakeBackupCopyStoppedRemovesThePartialCopy)
 struct Fault {
     const char* name;
     void (*arm)(test::FaultInjector&);
+    int mode = kModeReplace;
 };
 
 class FailingStep : public ::testing::TestWithParam<Fault> {};
@@ -189,12 +190,12 @@ TEST_P(FailingStep, LeavesTheOriginalAndNoStrayFiles)
     const std::string content = "one two one " + std::string(3 * kPieceSize, '.') + " one";
     const std::string file = dir.write("f.txt", content);
     const TReplaceRequest rq = test::request("one", "1");
-    TTextReplacer engine(nullptr, kModeReplace, &rq, true);
+    TTextReplacer engine(nullptr, GetParam().mode, &rq, true);
     int result = 0;
     {
         test::FaultInjector faults;
         GetParam().arm(faults);
-        result = engine.ReplaceInFile(file);
+        result = engine.ProcessFile(file);
     }
     EXPECT_EQ(result, kResultFailed);
     EXPECT_TRUE(test::readFile(file) == content);
@@ -208,7 +209,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Fault{"Read", [](test::FaultInjector& f) { f.failRead(EIO, 1); }},
                       Fault{"Flush", [](test::FaultInjector& f) { f.failFsync(EIO); }},
                       Fault{"FinalRename", [](test::FaultInjector& f) { f.failRename(EXDEV); }},
-                      Fault{"TemporaryCreate", [](test::FaultInjector& f) { f.failOpen(EACCES, 1); }}),
+                      Fault{"TemporaryCreate", [](test::FaultInjector& f) { f.failOpen(EACCES, 1); }},
+                      Fault{"HeadCopy", [](test::FaultInjector& f) { f.failCopyRange(ENOSPC); }, kModeInsertToHead},
+                      Fault{"FootWrite", [](test::FaultInjector& f) { f.failWrite(ENOSPC); }, kModeInsertToFoot},
+                      Fault{"BetweenWrite", [](test::FaultInjector& f) { f.failWrite(EIO, 1); }, kModeInsertBefore}),
     [](const ::testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
 
 TEST(SafeRewrite, StopRequestLeavesTheOriginal)

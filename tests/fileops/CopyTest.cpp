@@ -141,11 +141,11 @@ TEST(Copy, CopiesInFixedBlocksAndFallsBackToReadWrite)
         const auto record = runOperation(test::copyRequest(dir / "dst/"), {source});
         EXPECT_EQ(readFile(dir / "dst/file.bin"), content) << c.name;
         ASSERT_FALSE(probe.sizes.empty()) << c.name;
-        for (size_t size : probe.sizes) EXPECT_EQ(size, kCopyBlockSize) << c.name;
+        for (size_t size : probe.sizes) EXPECT_EQ(size, kKernelCopyChunk) << c.name;
         if (c.kernel)
-            EXPECT_EQ(probe.sizes.size(), 5u) << c.name;   // four blocks and the end
+            EXPECT_EQ(probe.sizes.size(), content.size() / kKernelCopyChunk + 2) << c.name;   // and the end
         else
-            EXPECT_EQ(probe.writes, 4) << c.name;          // the same blocks by read and write
+            EXPECT_EQ(probe.writes, 4) << c.name;   // blocks of the run's buffer by read and write
         EXPECT_EQ(record.progress.bytesDone, content.size()) << c.name;
         EXPECT_EQ(record.progress.filePercent, 100) << c.name;
     }
@@ -209,6 +209,20 @@ TEST(Copy, OverwriteAnswersDecideEachConflict)
             EXPECT_EQ(readFile(f.dst + "/" + extra).substr(0, 4), "new ") << c.name << " " << extra;
         EXPECT_TRUE(test::leftoverPartials(f.dst).empty()) << c.name;
     }
+}
+
+TEST(Copy, WithoutTheOverwriteQuestionOnlyProtectedTargetsAsk)
+{
+    ConflictFixture f;
+    const std::vector<std::string> chosen = {f.pair("plain.txt", 5, 5), f.pair("locked.txt", 5, 5)};
+    fs::permissions(f.dst + "/locked.txt", fs::perms(0444));
+    const auto record = runOperation(test::copyRequest(f.dst + "/", kOptionAskReadOnly), chosen, {Answer::No});
+    ASSERT_EQ(record.questions.size(), 1u);
+    EXPECT_EQ(record.questions[0].type, QuestionType::Protected);
+    EXPECT_FALSE(record.questions[0].deleting);
+    EXPECT_EQ(record.questions[0].reasonId, text::kReadOnly);
+    EXPECT_EQ(readFile(f.dst + "/plain.txt"), "new plain.txt");
+    EXPECT_EQ(readFile(f.dst + "/locked.txt"), "old locked.txt");
 }
 
 TEST(Copy, AutorenameTakesTheFirstFreeNumber)

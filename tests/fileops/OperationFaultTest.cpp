@@ -55,6 +55,27 @@ TEST(OperationFaults, FullDiskInTheMiddleOfACopyKeepsTheOldTarget)
     }
 }
 
+TEST(OperationFaults, FailedCopyIntoANewFolderLeavesNoPartialFile)
+{
+    TempDir dir;
+    dir.write("src/tree/big.bin", std::string(3 * kCopyBlockSize, 'b'));
+    const std::string small = dir.write("src/small.txt", "small");
+    fs::create_directories(dir / "dst");
+    test::RunRecord record;
+    {
+        FaultInjector faults;
+        faults.failCopyRange(ENOSPC, 1, 1);
+        record = runOperation(test::copyRequest(dir / "dst/"), {dir / "src/tree", small});
+    }
+    EXPECT_TRUE(fs::is_directory(dir / "dst/tree"));
+    EXPECT_FALSE(fs::exists(dir / "dst/tree/big.bin"));
+    EXPECT_EQ(readFile(dir / "dst/small.txt"), "small");
+    ASSERT_EQ(record.reports.size(), 2u);
+    EXPECT_EQ(record.reports[0].outcome, EntryOutcome::Failed);
+    EXPECT_EQ(record.reports[0].filesFailed, 1);
+    EXPECT_EQ(record.reports[1].outcome, EntryOutcome::Done);
+}
+
 TEST(OperationFaults, FullDiskFailsOneFileAndTheRunGoesOn)
 {
     TempDir dir;

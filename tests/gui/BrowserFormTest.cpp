@@ -1,4 +1,5 @@
 #include "gui/panels/BrowserForm.h"
+#include "gui/panels/PropertiesDialog.h"
 #include "support/GuiTestMain.h"
 #include "support/TempDir.h"
 
@@ -7,6 +8,8 @@
 #include <QHeaderView>
 
 #include <filesystem>
+
+#include <sys/stat.h>
 
 using vrx::gui::TBrowserForm;
 
@@ -180,6 +183,31 @@ private slots:
         for (int y = 0; y < 40 && !drawn; ++y)
             for (int x = 0; x < image.width() && !drawn; ++x) drawn = image.pixelColor(x, y) != QColor(Qt::white);
         QVERIFY(drawn);
+    }
+
+    void iconsByContentArriveInTheBackground()
+    {
+        PanelFixture f;
+        f.dir.write("picture", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(64, '\0'));
+        f.file("notes.txt");
+        f.open();
+        auto& s = f.panel.state();
+        const int picture = s.EntryAt(1, vrx::panels::FindByName(s, 1, "picture", true));
+        QTRY_VERIFY_WITH_TIMEOUT(s.entry(picture).Icon >= 0, 5000);
+        f.panel.NavigateTo(f.dir.path());   // a re-read stops the reader first and starts a new one
+        QTRY_VERIFY_WITH_TIMEOUT(s.entry(s.EntryAt(1, vrx::panels::FindByName(s, 1, "picture", true))).Icon >= 0, 5000);
+    }
+
+    void propertiesShowSizePermissionsAndType()
+    {
+        vrx::test::TempDir dir;
+        const std::string path = dir.write("notes.txt", "hello");
+        ::chmod(path.c_str(), 0640);
+        vrx::gui::TPropertiesDialog dialog(QString::fromStdString(path));
+        QCOMPARE(dialog.value("Name"), QString("notes.txt"));
+        QCOMPARE(dialog.value("Size"), QString("5 bytes"));
+        QCOMPARE(dialog.value("Permissions"), QString("rw-r----- (0640)"));
+        QVERIFY(!dialog.value("Type").isEmpty());
     }
 
     void statusLineCountsTheChosenFiles()

@@ -116,7 +116,8 @@ TEST(DocumentKind, ChosenByNameIgnoringCase)
         {"a.docx", TDocumentKind::Word},          {"sheet.XlsX", TDocumentKind::Excel},
         {"show.pps", TDocumentKind::PowerPoint},  {"page.mht", TDocumentKind::PowerPoint},
         {"letter.odt", TDocumentKind::Writer},    {"doc", TDocumentKind::Plain},
-        {"archive.doc.gz", TDocumentKind::Plain}, {"x.pptx", TDocumentKind::Plain},
+        {"archive.doc.gz", TDocumentKind::Plain}, {"x.pptx", TDocumentKind::PowerPoint},
+        {"t.DOTM", TDocumentKind::Word},          {"s.ppsx", TDocumentKind::PowerPoint},
     };
     for (const auto& [name, kind] : cases) EXPECT_EQ(kinds.DocumentKind(name), kind) << name;
 }

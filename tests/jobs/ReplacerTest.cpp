@@ -84,14 +84,15 @@ TEST(ReplaceWorker, EachOutcomeReachesPanelAndResults)
     EXPECT_EQ(host.results[1], (Result{kResultUnchanged, 0, 0, 9, 9}));
     EXPECT_EQ(host.results[2].status, kResultNotFound);
     EXPECT_EQ(host.results[2].before, 0);   // not the previous file's size
-    EXPECT_EQ(host.results[3], (Result{kResultNotSupported, 0, 0, 3, 3}));
+    // An old binary Word file needs the office suite: failed at stage 99, untouched.
+    EXPECT_EQ(host.results[3], (Result{kResultFailed, 99, 0, 0, 3}));
 
     ASSERT_EQ(host.reports.size(), 4u);
     EXPECT_EQ(host.reports[0].flags, 0x52u);
     EXPECT_EQ(host.reports[0].newSize, 19);
     EXPECT_EQ(host.reports[1].flags, 0xD2u);
     EXPECT_EQ(host.reports[2].flags, 0xA2u);
-    EXPECT_EQ(host.reports[3].flags, 0x12u);
+    EXPECT_EQ(host.reports[3].flags, 0x82u);
     EXPECT_EQ(worker.FinalState(), kFinalCompleted);
     EXPECT_EQ(host.ended, std::vector<int>{kFinalCompleted});
     EXPECT_EQ(worker.FilesDone(), 4);

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <atomic>
 #include <map>
+#include <thread>
 #include <unistd.h>
 
 namespace vrx::panels {
@@ -221,6 +223,33 @@ TEST_F(FolderListing, MergeCarriesChoicesStatusAndFolderSizes)
     EXPECT_EQ(byName["new.txt"].StateFlags, 0u);
     // Sorted by the fresh state's own kind afterwards: folders, then by size.
     EXPECT_EQ(shownNames(fresh).back(), "archive.tar.gz");
+}
+
+// A listing filled on another thread while a window reads it under the read guard: the reader
+// never sees a table move or a count run ahead of its entries.
+TEST(FolderListingThreads, AReaderUnderTheGuardSeesWholeEntriesOnly)
+{
+    vrx::test::TempDir dir;
+    for (int i = 0; i < 6000; ++i) dir.write("f" + std::to_string(i) + ".txt", "");
+    TstateOfBrowser state;
+    InitState(state, 1, 1, "*.*", 10);
+    ASSERT_TRUE(SetPath(state, dir.path(), FixedDriveList({"/"})));
+    std::atomic<bool> done{false};
+    std::atomic<int> bad{0};
+    std::thread reader([&] {
+        while (!done.load()) {
+            const ReadGuard guard = LockForReading(state);
+            for (int i = 0; i < state.EntryCount; ++i) {
+                const std::string_view name = state.NameOf(state.entry(i));
+                if (name.size() < 5 || name.front() != 'f' || name.substr(name.size() - 4) != ".txt") ++bad;
+            }
+        }
+    });
+    EXPECT_TRUE(ReadNode(state, 1, kListAllFolders, 0));
+    done = true;
+    reader.join();
+    EXPECT_EQ(bad.load(), 0);
+    EXPECT_EQ(state.EntryCount, 6000);
 }
 
 TEST(EntryFilter, DateAttributeAndSizeTests)

@@ -69,12 +69,13 @@ INSTANTIATE_TEST_SUITE_P(
 // A random listing with many ties (few names, sizes, times, both letter cases, non-ASCII).
 std::vector<fixture::Item> randomItems(std::mt19937& random, int count)
 {
-    static const char* const stems[] = {"a", "A", "b", "report", "Report", "ä", "Ä", "z.z", ".hid", "é"};
-    static const char* const exts[] = {"", ".txt", ".TXT", ".doc", ".gz", "."};
+    static const char* const stems[] = {"a", "A", "b", "report", "Report", "ä", "Ä", "z.z", ".hid", "é",
+                                        "averylongname", "AveryLongNamf", "abcdefgh", "abcdefghé", "abcdefg"};
+    static const char* const exts[] = {"", ".txt", ".TXT", ".doc", ".gz", ".", ".longextension", ".é"};
     std::vector<fixture::Item> items;
     for (int i = 0; i < count; ++i) {
         fixture::Item item;
-        item.name = std::string(stems[random() % 10]) + exts[random() % 6];
+        item.name = std::string(stems[random() % 15]) + exts[random() % 8];
         item.size = random() % 4;
         item.time = random() % 3;
         item.folder = random() % 5 == 0;
@@ -88,7 +89,7 @@ TEST(Sorting, FastSortMatchesBinaryInsertionOnRandomListings)
     std::mt19937 random(20261220);
     const std::uint32_t kinds[] = {0, 8, 1, 66, 67, 4, 0x4000, 8 | kSortReverse, 66 | kSortReverse,
                                    67 | kSortReverse, 1 | kSortReverse, 0x4000 | kSortReverse};
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < 600; ++round) {
         // Random packed kinds too, every key in every slot.
         const std::uint32_t kind =
             round < 12 ? kinds[round] : (random() & 0xFFFu) | (random() % 2 ? kSortReverse : 0u);

@@ -31,19 +31,20 @@ struct Fixture {
 TEST(UndoLastRename, RestoresEveryNameAfterChainsRingsAndNewFolders)
 {
     Fixture f;
-    // f1..f3 shift up (a chain), the ring x.y.z/z.x.y/y.z.x, one file into a new subfolder.
-    const std::vector<std::string> names = {"f1", "f2", "f3", "x.y.z", "z.x.y", "y.z.x", "p.jpg"};
+    const std::vector<std::string> names = {"f1", "f2", "f3", "x.y.z", "z.x.y", "y.z.x", "m.n.o", "o.m.n", "p.jpg"};
     test::makeFiles(f.dir, names);
     const auto before = test::folderContents(f.dir);
-    TRenameList list;
-    // Three runs would each replace the journal, so all of it happens in one run through one mask:
-    // "[E].[N]" rotates the ring; the others get their own by search and replace.
-    TRenamerFileStructure settings = test::maskSettings("[E]", "[N]");
-    f.run({"x.y.z", "z.x.y", "y.z.x"}, settings);
-    ASSERT_NE(test::folderContents(f.dir), before);
+    // One run, one mask that puts the extension first: x.y.z -> z.x.y -> y.z.x -> x.y.z is a
+    // ring, m.n.o -> o.m.n -> n.o.m a chain, p.jpg -> jpg.p a plain rename.
+    f.run({"x.y.z", "z.x.y", "y.z.x", "m.n.o", "o.m.n", "p.jpg"}, test::maskSettings("[E]", "[N]"));
+    EXPECT_EQ(test::readFile(f.dir / "n.o.m"), "o.m.n");
+    EXPECT_EQ(test::readFile(f.dir / "z.x.y"), "x.y.z");
     TUndoResult undone = f.undo();
     EXPECT_EQ(undone.journal, TJournalRead::Ok);
+    EXPECT_EQ(undone.lines.size(), 6u);
     EXPECT_EQ(test::folderContents(f.dir), before);
+
+    TRenamerFileStructure settings;
 
     settings = test::maskSettings("f[C]", "");
     settings.CounterStart = 2;

@@ -1,4 +1,5 @@
 #include "renamer/Renamer.h"
+#include "renamer/RenameUndo.h"
 
 #include "RenameSupport.h"
 #include "core/DisplayTexts.h"
@@ -190,9 +191,30 @@ TEST(Renamer, ChainsAndRingsAreCarriedOutInAnOrderThatWorks)
                                              {"z.x.y", "x.y.z"}, {"y.z.x", "z.x.y"}, {"x.y.z", "y.z.x"}}));
 }
 
+// Makes renames of paths inside one folder fail (the journal elsewhere is still written).
+class FailingRenames : public os::SystemCalls {
+public:
+    FailingRenames(std::string folder, int after, int times) : folder_(std::move(folder)), after_(after), times_(times) {}
+    int renameat2(int a, const char* from, int b, const char* to, unsigned flags) override
+    {
+        if (std::string(from).rfind(folder_, 0) == 0 && calls_++ >= after_ && times_ != 0) {
+            if (times_ > 0) --times_;
+            errno = EACCES;
+            return -1;
+        }
+        return SystemCalls::renameat2(a, from, b, to, flags);
+    }
+
+private:
+    std::string folder_;
+    int after_, times_, calls_ = 0;
+};
+
 TEST(Renamer, ARingThatFailsHalfwayLosesNoFile)
 {
-    // Each of the first few renames may fail; whatever happens, every content is still there.
+    // One rename fails, or every rename from some point on (then a parked file may have to stay
+    // under its temporary name); whatever happens, every content is still there.
+    for (const int times : {1, -1})
     for (int failing = 0; failing < 6; ++failing) {
         TempDir dir;
         const std::vector<std::string> names = {"f1", "f2", "f3", "f4"};
@@ -202,8 +224,8 @@ TEST(Renamer, ARingThatFailsHalfwayLosesNoFile)
         settings.CounterStep = -1;
         RenameRun run;
         {
-            test::FaultInjector faults;
-            faults.failRename(EACCES, failing, 1);
+            FailingRenames faults(dir.path(), failing, times);
+            os::ScopedSystemCalls guard(faults);
             run.go(test::listOf(dir, names), settings);
         }
         std::vector<std::string> contents;
@@ -213,6 +235,11 @@ TEST(Renamer, ARingThatFailsHalfwayLosesNoFile)
         EXPECT_EQ(std::count(run.host.statuses.begin(), run.host.statuses.end(), kRenameSuccessful) +
                       std::count(run.host.statuses.begin(), run.host.statuses.end(), kRenameFailed),
                   4);
+        // Whatever state the failure left, undo brings back every original name.
+        UndoLastRename(run.journalDir / "journal", [](const std::string&) { return false; });
+        std::map<std::string, std::string> original;
+        for (const std::string& name : names) original[name] = name;
+        EXPECT_EQ(test::folderContents(dir), original) << "renames failing from #" << failing << ", " << times;
     }
 }
 

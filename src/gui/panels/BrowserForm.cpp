@@ -4,9 +4,11 @@
 #include "drives/DriveList.h"
 #include "gui/controls/MoxHeader.h"
 #include "gui/drives/DriveWidgets.h"
+#include "gui/panels/FileIcons.h"
 #include "panels/Choosing.h"
 #include "panels/DriveSource.h"
 #include "panels/FolderListing.h"
+#include "panels/MultiFolder.h"
 #include "panels/PanelOptions.h"
 #include "panels/Sorting.h"
 #include "platform/Files.h"
@@ -75,15 +77,24 @@ TBrowserForm::TBrowserForm(const QString& name, QWidget* parent)
     panels::InitState(*emptyBasket_, 1, 1, "*.*", 100);
     emptyBasket_->ViewFlags = panels::kViewBasket | (name == "LeftBrowser" ? panels::kViewLeft : panels::kViewRight);
     basketView_ = emptyBasket_.get();
+    icons_ = std::make_unique<IconReader>();
     timerForCM_.setInterval(400);
     timerForCM_.setSingleShot(true);
     connect(&timerForCM_, &QTimer::timeout, this, &TBrowserForm::longPress);
     openFile = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
     showContextMenu = [this](const QPoint& pos) { defaultContextMenu(pos); };
     buildWidgets();
+    connect(icons_.get(), &IconReader::iconsRead, grid_->viewport(), [this] { grid_->viewport()->update(); });
 }
 
-TBrowserForm::~TBrowserForm() = default;
+void TBrowserForm::stopIcons() { icons_->stop(); }
+
+void TBrowserForm::startIcons()
+{
+    if (mode_ != kModeBasket && own_.IsInitialised()) icons_->start(own_);
+}
+
+TBrowserForm::~TBrowserForm() { icons_->stop(); }
 
 QString TBrowserForm::text(int id) const { return text_(id); }
 
@@ -171,6 +182,7 @@ void TBrowserForm::buildWidgets()
         if (e->button() == Qt::LeftButton) EnterCursorEntry();
     };
     grid_->onWheel = [this](int notches) { setCursorRow(cursor_ - notches); };
+    grid_->viewport()->installEventFilter(this);
     grid_->onFocus = [this](bool in) {
         QPalette p = pnlAddressLine_->palette();
         p.setColor(QPalette::Window, in ? palette().color(QPalette::Highlight) : palette().color(QPalette::Window));
@@ -229,7 +241,7 @@ void TBrowserForm::LoadPanelSettings(const PanelSettings& settings)
     if (mode == 3) mode = kModeFull;   // the tree display shows as the Full list
     if (mode != kModeBrief && mode != kModeBasket) mode = kModeFull;
     // No stored widths: Name takes the most, the date needs room for its time.
-    constexpr std::uint64_t kDefaultWidths = 150 | (45 << 9) | (80 << 18) | (std::uint64_t(140) << 27);
+    constexpr std::uint64_t kDefaultWidths = 140 | (45 << 9) | (90 << 18) | (std::uint64_t(140) << 27);
     sgTitle_->setColumnWidth(settings.ColumnsWidth != 0 ? static_cast<std::uint64_t>(settings.ColumnsWidth)
                                                         : kDefaultWidths);
     (void)left;
@@ -273,6 +285,7 @@ void TBrowserForm::readOwnState()
 
 void TBrowserForm::NavigateTo(const std::string& folder, const std::string& focusName)
 {
+    stopIcons();
     if (!own_.IsInitialised()) panels::InitState(own_, 1, 300, "*.*", 10000);
     struct stat st {};
     const bool exists = !folder.empty() && os::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -295,6 +308,7 @@ void TBrowserForm::afterNavigation(const std::string& focusName)
     if (!focusName.empty()) FocusEntry(focusName);
     setCursorRow(cursor_);
     updateAddress();
+    startIcons();
     if (cmbDrives_ != nullptr && driveList_ != nullptr) cmbDrives_->fill(*driveList_, static_cast<size_t>(std::max(0, driveIndex_)));
     UpdateSizeInfo();
     UpdateStatus();
@@ -313,9 +327,23 @@ QString TBrowserForm::addressText() const
     return (folder == "/" ? folder : folder + "/") + qs(own_.MaskFiles);
 }
 
+void TBrowserForm::RefreshBasketView()
+{
+    updateAddress();
+    if (mode_ != kModeBasket) return;
+    RebuildGrid();
+    setCursorRow(cursor_);
+    UpdateStatus();
+}
+
 void TBrowserForm::RefreshPanel()
 {
-    if (mode_ == kModeBasket || !own_.IsInitialised()) return;
+    if (mode_ == kModeBasket) {
+        RefreshBasketView();
+        return;
+    }
+    if (!own_.IsInitialised()) return;
+    stopIcons();
     std::string focus = own_.FocusName;
     int node = 0, position = 0;
     if (focus.empty() && CurrentEntry(node, position) && position > 0)
@@ -356,6 +384,7 @@ void TBrowserForm::RefreshPanel()
     updateAddress();
     UpdateSizeInfo();
     UpdateStatus();
+    startIcons();
 }
 
 void TBrowserForm::GoToDriveRoot()
@@ -538,6 +567,7 @@ void TBrowserForm::FocusEntry(const std::string& name)
 void TBrowserForm::GoUpOneLevel()
 {
     if (mode_ == kModeBasket || own_.node(1).Depth <= 0) return;
+    stopIcons();
     const std::string left = panels::GoUp(own_);
     readOwnState();
     RebuildGrid();
@@ -545,6 +575,7 @@ void TBrowserForm::GoUpOneLevel()
     FocusEntry(left);
     if (cursor_ == 0 && row > 0) setCursorRow(row);
     updateAddress();
+    startIcons();
     emit folderChanged(this);
 }
 
@@ -567,10 +598,14 @@ void TBrowserForm::EnterCursorEntry()
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    stopIcons();
     panels::TstateOfBrowser fresh;
     const bool ok = panels::EnterChild(own_, node, position, fresh, options_);
     QApplication::restoreOverrideCursor();
-    if (!ok) return;
+    if (!ok) {
+        startIcons();
+        return;
+    }
     own_ = std::move(fresh);
     panels::CountTotals(own_);
     afterNavigation({});
@@ -584,23 +619,42 @@ void TBrowserForm::RebuildGrid()
     const int rowHeight = std::max(17, metrics.boundingRect("Tg").height() + 2);
     const bool basket = mode_ == kModeBasket;
     const bool headers = basket && basketMode_ == 2;
+    if (basket && basketView_ != nullptr) {
+        // Basket mode 1 is one list of every file; mode 2 groups them under their folders.
+        panels::TstateOfBrowser& view = *basketView_;
+        if (basketMode_ == 1 && !view.IsFlattened() && view.NodeCount > 0) {
+            panels::Flatten(view, view.EntryCount);
+            panels::SortNode(view, 1, view.KindOfSort);
+        } else if (basketMode_ == 2 && view.IsFlattened()) {
+            panels::Unflatten(view);
+            panels::SortAll(view);
+        }
+    }
     int rowsPerColumn = 1;
+    grid_->horizontalHeader()->setStretchLastSection(mode_ != kModeBrief);
     if (mode_ == kModeBrief) {
         grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         rowsPerColumn = std::max(1, grid_->viewport()->height() / rowHeight);
     } else {
-        grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        // The columns share the header's width, so there is nothing to scroll sideways.
+        grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     }
     model_->reset(&state(), basket ? kModeBasket : mode_, rowsPerColumn, headers);
+    // A folder's header row runs across the whole grid.
+    grid_->clearSpans();
+    if (headers)
+        for (int row = 0; row < model_->stateRows(); ++row)
+            if (model_->rowRef(row).position == 0) grid_->setSpan(row, 0, 1, model_->columnCount());
     grid_->verticalHeader()->setDefaultSectionSize(rowHeight);
     grid_->verticalHeader()->setMinimumSectionSize(rowHeight);
     if (mode_ == kModeBrief) {
         int widest = metrics.horizontalAdvance("12345678.123");
         for (int row = 0; row < model_->stateRows(); ++row)
             widest = std::max(widest, metrics.horizontalAdvance(model_->cell(row, panels::kCellFullName)));
-        const int width = widest + metrics.horizontalAdvance("[]") + 20;
+        // Room for the icon in front and the extension's margin behind.
+        const int width = widest + metrics.horizontalAdvance("[]") + 20 + 20 + 25;
         for (int c = 0; c < model_->columnCount(); ++c) grid_->setColumnWidth(c, width);
     } else if (model_->columnCount() == 1) {
         grid_->setColumnWidth(0, grid_->viewport()->width());
@@ -615,6 +669,19 @@ void TBrowserForm::RebuildGrid()
     cursor_ = std::clamp(cursor_, 0, std::max(0, model_->stateRows() - 1));
     grid_->setCursorRow(cursor_);
     grid_->setPainting(true);
+}
+
+bool TBrowserForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // Brief mode's rows per column follow the grid's own height, known only after layout.
+    if (watched == grid_->viewport() && event->type() == QEvent::Resize && mode_ == kModeBrief) {
+        const int rowHeight = std::max(1, grid_->verticalHeader()->defaultSectionSize());
+        if (grid_->viewport()->height() / rowHeight != model_->rowsPerColumn()) {
+            RebuildGrid();
+            setCursorRow(cursor_);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TBrowserForm::resizeEvent(QResizeEvent* event)

@@ -28,6 +28,7 @@ namespace vrx::gui {
 
 class TMoxHeader;
 class DriveComboBox;
+class IconReader;
 
 class TBrowserForm : public QWidget {
     Q_OBJECT
@@ -51,6 +52,8 @@ public:
 
     void NavigateTo(const std::string& folder, const std::string& focusName = {});
     void RefreshPanel();
+    // After the Basket changed: its label on every panel, its rows on a panel showing it.
+    void RefreshBasketView();
     void GoToDriveRoot();
     void ChangeDrive(int driveIndex);
     void SetDisplayMode(int mode);
@@ -100,6 +103,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildWidgets();
@@ -120,6 +124,10 @@ private:
     QString text(int id) const;
 
     panels::TstateOfBrowser own_;
+    // Declared after the state it reads, so it stops before the state goes.
+    std::unique_ptr<IconReader> icons_;
+    void stopIcons();
+    void startIcons();
     panels::TstateOfBrowser* basketView_ = nullptr;
     std::unique_ptr<panels::TstateOfBrowser> emptyBasket_;
     const drives::DriveList* driveList_ = nullptr;

@@ -1,5 +1,7 @@
 #include "gui/panels/PanelGrid.h"
 
+#include "gui/panels/FileIcons.h"
+
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -9,7 +11,7 @@ namespace vrx::gui {
 
 namespace {
 
-constexpr int kIconWidth = 16;
+constexpr int kIconWidth = 20;
 
 }  // namespace
 
@@ -113,13 +115,34 @@ public:
         QColor textColor = view_->isChosenRow(row) ? look.mark : look.text;
         if (header) textColor = look.header;
         if (cursor) textColor = look.cursorText;
+        const int mode = model->mode();
         painter->fillRect(rect, cursor ? look.cursor : look.background);
         painter->setPen(textColor);
+        // The icon at the cell's left edge (not for folder header rows).
+        if (!header && (mode == kModeBrief || index.column() == 0)) {
+            QIcon icon;
+            const panels::TstateOfBrowser& s = *model->state();
+            if (ref.position == 0) {
+                icon = ProgramIcons().parentIcon();
+            } else {
+                const panels::ReadGuard guard = panels::LockForReading(s);
+                const panels::TFileEntry& e = s.entry(s.EntryAt(ref.node, ref.position));
+                if (e.IsFolder())
+                    icon = ProgramIcons().folderIcon();
+                else if (e.Icon >= 0)
+                    icon = ProgramIcons().icon(e.Icon);
+                else {
+                    const int byExtension = e.Icon == -1 ? ProgramIcons().indexForExtension(panels::ExtPart(s, e)) : -2;
+                    icon = byExtension >= 0 ? ProgramIcons().icon(byExtension) : ProgramIcons().genericFileIcon();
+                }
+            }
+            const int size = 16;
+            icon.paint(painter, QRect(rect.left() + 2, rect.top() + (rect.height() - size) / 2, size, size));
+        }
         rect.adjust(2, 0, -2, 0);
-        const int mode = model->mode();
         if (header) {
-            if (index.column() == 0) painter->drawText(rect.adjusted(0, 0, 2000, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                                                       model->cell(row, panels::kCellName) + "/");
+            if (index.column() == 0)
+                painter->drawText(rect, Qt::AlignVCenter | Qt::AlignLeft, model->cell(row, panels::kCellName) + "/");
         } else if (mode == kModeBrief) {
             const QString name = model->cell(row, panels::kCellName);
             const QString ext = model->cell(row, panels::kCellExtension);

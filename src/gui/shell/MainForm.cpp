@@ -3,16 +3,26 @@
 #include "gui/controls/SplitterMouse.h"
 #include "gui/drives/DriveWidgets.h"
 #include "gui/panels/BrowserForm.h"
+#include "gui/panels/Favorites.h"
+#include "gui/panels/PropertiesDialog.h"
+#include "panels/FolderListing.h"
+#include "panels/ProgramStarter.h"
 #include "core/ColourTable.h"
 #include "core/SettingsLocation.h"
 #include "core/Translator.h"
 #include "gui/shell/MainTexts.h"
 #include "gui/shell/PlaceholderTool.h"
+#include "gui/shell/QuickSearch.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -71,6 +81,11 @@ TMainForm::TMainForm(ProgramContext& context, QWidget* parent)
     createHosts();
     registerTools();
     createPanels();
+    connectCommands();
+    pnlSearch_ = new QuickSearchBox(this);
+    pnlSearch_->setCaption(text_(422));
+    pnlSearch_->onOpenChanged = [this](bool open) { menuBar()->setEnabled(!open); };
+    qApp->installEventFilter(this);
     SplitterMain_->setPosition(s.VerticalSplitter);
     setGeometry(s.Left, s.Top, std::max(640, s.Width), std::max(480, s.Height));
     if (s.Status == kStatusMaximised) setWindowState(Qt::WindowMaximized);
@@ -157,7 +172,7 @@ void TMainForm::createMenus()
     addItem(files, "mnuDisConDrive", 428)->setVisible(false);
     addItem(files, "mnuProperties", 429, QKeySequence("Alt+Return"));
     QAction* exit = addItem(files, "mnuExit", 430, QKeySequence("Alt+F4"), 7);
-    connect(exit, &QAction::triggered, qApp, &QApplication::quit);
+    connect(exit, &QAction::triggered, this, &QWidget::close);
 
     QMenu* view = bar->addMenu(text_(431));
     view->setObjectName("mnuMView");
@@ -355,6 +370,7 @@ void TMainForm::createPanels()
     for (auto [host, name, section] : {std::tuple{pnlLeft_, "LeftBrowser", kSectionLeftPanel},
                                        {pnlRight_, "RightBrowser", kSectionRightPanel}}) {
         auto* panel = new TBrowserForm(name, host);
+        panel->setBasketView(&context_.basket.View(host == pnlLeft_ ? panels::kViewLeft : panels::kViewRight));
         panel->setTextLookup(uiText);
         panel->setDriveList(&context_.drives);
         panel->setGeneralOptions(s.GeneralCheckContainer);
@@ -364,16 +380,70 @@ void TMainForm::createPanels()
         host->layout()->addWidget(panel);
         panel->LoadPanelSettings(LoadPanelSettings(context_.ini, section));
         connect(panel, &TBrowserForm::activated, this, &TMainForm::panelActivated);
+        panel->showContextMenu = [this, panel](const QPoint& pos) { ShowPanelContextMenu(panel, pos); };
+        connect(panel, &TBrowserForm::sendToBasketRequested, this, [this](TBrowserForm* source) {
+            ActivePanel = source;
+            CopyOrMove(8, false);
+        });
         (host == pnlLeft_ ? leftPanel_ : rightPanel_) = panel;
     }
     ActivePanel = ToolsInRightSide ? static_cast<QWidget*>(leftPanel_) : rightPanel_;
+    showProperties = [this](TBrowserForm* panel) {
+        int node = 0, position = 0;
+        if (!panel->CurrentEntry(node, position) || position == 0) return;
+        const auto& s = panel->state();
+        TPropertiesDialog dialog(QString::fromStdString(panels::EntryPath(s, s.entry(s.EntryAt(node, position)))), this);
+        dialog.exec();
+    };
     if (!context_.startFolder.empty()) {
         if (auto* panel = qobject_cast<TBrowserForm*>(ActivePanel.data())) panel->NavigateTo(context_.startFolder);
     }
-    pnlWithImgDrives_->build(context_.drives, 0, nullptr);
+    popFavoritesFolders_ = new QMenu(this);
+    BuildFavoritesMenu(
+        *popFavoritesFolders_,
+        [this](const QString& folder) {
+            if (TBrowserForm* panel = activeBrowser(false)) {
+                panel->NavigateTo(folder.toStdString());
+                panel->grid()->setFocus();
+            }
+        },
+        [this] { AddToFavorites(); });
+    RebuildFavoritesMenu(*popFavoritesFolders_, context_.settings.favorites);
+    pnlWithImgDrives_->build(context_.drives, 0, popFavoritesFolders_);
     connect(pnlWithImgDrives_, &DriveBar::driveClicked, this, [this](int index) {
         if (auto* panel = qobject_cast<TBrowserForm*>(GetActivePanel())) panel->ChangeDrive(index);
     });
+}
+
+panels::TstateOfBrowser* TMainForm::WalkHost::ActivePanelState()
+{
+    TBrowserForm* panel = form_.activeBrowser(false);
+    return panel != nullptr ? &panel->ownState() : nullptr;
+}
+
+bool TMainForm::WalkHost::ActivePanelShowsBasket()
+{
+    TBrowserForm* panel = form_.activeBrowser(false);
+    return panel != nullptr && panel->showsBasket();
+}
+
+std::uint32_t TMainForm::WalkHost::ActivePanelSide()
+{
+    return form_.activeBrowser(false) == form_.leftPanel_ ? panels::kViewLeft : panels::kViewRight;
+}
+
+bool TMainForm::WalkHost::ActivePanelInListMode()
+{
+    TBrowserForm* panel = form_.activeBrowser(false);
+    return panel != nullptr && !panel->showsBasket();
+}
+
+int TMainForm::WalkHost::CursorEntryIndex()
+{
+    TBrowserForm* panel = form_.activeBrowser(false);
+    int node = 0, position = 0;
+    if (panel == nullptr || !panel->CurrentEntry(node, position) || position == 0) return -1;
+    return panel->state().EntryAt(node, position);
 }
 
 void TMainForm::panelActivated(TBrowserForm* panel)
@@ -388,7 +458,7 @@ void TMainForm::RefreshPanels()
 {
     if (BusyFlag) return;
     if (context_.drives.refresh(drives::kWithNetwork | drives::kWithBasket)) {
-        pnlWithImgDrives_->build(context_.drives, 0, nullptr);
+        pnlWithImgDrives_->build(context_.drives, 0, popFavoritesFolders_);
     }
     for (TBrowserForm* panel : {rightPanel_, leftPanel_})
         if (panel != nullptr) panel->RefreshPanel();
@@ -421,6 +491,57 @@ void TMainForm::SaveMainSettings()
     context_.save();
     if (!context_.registryPath.empty())
         WriteLanguageId(context_.registryPath, Translator().LanguageFileName());
+}
+
+void TMainForm::ShowPanelContextMenu(TBrowserForm* panel, const QPoint& globalPos)
+{
+    int node = 0, position = 0;
+    if (!panel->CurrentEntry(node, position) || position == 0) return;
+    ActivePanel = panel;
+    const auto& s = panel->state();
+    const QString path = QString::fromStdString(panels::EntryPath(s, s.entry(s.EntryAt(node, position))));
+    auto sendKey = [panel](int key) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(panel->grid(), &press);
+    };
+    QMenu menu(this);
+    menu.addAction("Open", this, [panel] { panel->EnterCursorEntry(); });
+    menu.addAction("Open with...", this, [this, path] {
+        bool ok = false;
+        const QString program = QInputDialog::getText(this, windowTitle(), "Program:", QLineEdit::Normal, {}, &ok);
+        if (!ok || program.trimmed().isEmpty()) return;
+        // The program and the file are separate arguments: nothing in either is run by a shell.
+        panels::CurrentProgramStarter().Start({program.trimmed().toStdString(), path.toStdString()},
+                                              QFileInfo(path).absolutePath().toStdString());
+    });
+    menu.addSeparator();
+    menu.addAction(text_(414).section(' ', 1), this, [sendKey] { sendKey(Qt::Key_F3); });
+    menu.addAction(text_(415).section(' ', 1), this, [sendKey] { sendKey(Qt::Key_F4); });
+    menu.addAction(text_(416).section(' ', 1), this, [this] { CopyOrMove(1, false); });
+    menu.addAction(text_(417).section(' ', 1), this, [this] { CopyOrMove(4, false); });
+    menu.addAction(text_(419).section(' ', 1), this, [this] { DeleteChosen(false); });
+    if (!panel->showsBasket()) menu.addAction(text_(702), this, [this] { CopyOrMove(8, false); });
+    menu.addSeparator();
+    menu.addAction("Copy path", this, [path] { QApplication::clipboard()->setText(path); });
+    menu.addAction(text_(429), this, [this, panel] {
+        if (showProperties) showProperties(panel);
+    });
+    menu.exec(globalPos);
+}
+
+void TMainForm::AddToFavorites()
+{
+    TBrowserForm* panel = activeBrowser(false);
+    if (panel == nullptr || panel->showsBasket()) return;
+    const QString folder = panel->currentFolder();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) return;
+    TfrmFavorites dialog(folder, this);
+    const int result = runFavoritesDialog ? runFavoritesDialog(dialog) : dialog.exec();
+    if (result != QDialog::Accepted) return;
+    FavoritesSettings& favorites = context_.settings.favorites;
+    favorites.F_NAMES.push_back(dialog.name().toStdString());
+    favorites.F_DIRECTORIES.push_back(folder.toStdString());
+    RebuildFavoritesMenu(*popFavoritesFolders_, favorites);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)

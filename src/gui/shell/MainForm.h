@@ -7,6 +7,8 @@
 #include "gui/shell/ProgramContext.h"
 #include "gui/shell/ToolRegistry.h"
 
+#include "panels/ChosenWalk.h"
+
 #include <QMainWindow>
 #include <QPointer>
 
@@ -26,6 +28,7 @@ namespace vrx::gui {
 class TVRXSplitterMouse;
 class DriveBar;
 class TBrowserForm;
+class QuickSearchBox;
 
 enum ToolModes { kModeBrowser = 1, kModeFinder = 2, kModeRenamer = 3, kModeReplacer = 4, kModeBatchReplacer = 5 };
 
@@ -69,6 +72,41 @@ public:
     void SaveMainSettings();
     void RefreshPanels();
 
+    // Keyboard (the routing tables of the main window) and the panel commands.
+    bool FormShortCut(QKeyEvent* event);
+    bool FormKeyDown(QKeyEvent* event);
+    QuickSearchBox* quickSearch() const { return pnlSearch_; }
+    void CopyOrMove(int kind, bool sameFolder);
+    void DeleteChosen(bool forceTrash);
+    void MakeDirectory();
+    void EditNewFile();
+    void SelectByResult(std::uint32_t status);
+    void ChooseGroup(bool choose, bool all);
+    void CustomFilter();
+    void AllFiles();
+    void SetViewMode(int tag);
+    void SortActivePanel(int code);
+    void AddToFavorites();
+    void bottomButtonsClick(int tag);
+    void SaveBasketList();
+    void LoadBasketList();
+    void ClearBasket();
+    void ShowAbout();
+    // Tests give file names instead of the file dialogs.
+    std::function<QString(bool save)> askBasketListFile;
+    // Our own context menu for the entry under a panel's cursor.
+    void ShowPanelContextMenu(TBrowserForm* panel, const QPoint& globalPos);
+    QMenu* favoritesMenu() const { return popFavoritesFolders_; }
+    // Tests answer the favourites dialog themselves.
+    std::function<int(class TfrmFavorites&)> runFavoritesDialog;
+    // Hooks other parts of the shell fill in (options dialog, plug-ins, properties).
+    std::function<void()> showOptions;
+    std::function<int()> pluginCount;
+    std::function<void(int)> runPlugin;
+    std::function<void(TBrowserForm*)> showProperties;
+    // Tests answer the main window's questions (the query window) themselves.
+    std::function<int(class TStandardQuery&)> runQuery;
+
     // Program-wide: set while a file operation or a tool run is in progress.
     static bool BusyFlag;
 
@@ -76,9 +114,11 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createActions();
+    void connectCommands();
     void createMenus();
     void createBars();
     void createHosts();
@@ -91,6 +131,30 @@ private:
 
     ProgramContext& context_;
     TextLookup text_;
+    // The chosen-file walk reads the active panel through this.
+    class WalkHost : public panels::ChosenWalkHost {
+    public:
+        explicit WalkHost(TMainForm& form) : form_(form) {}
+        panels::TstateOfBrowser* ActivePanelState() override;
+        bool ActivePanelShowsBasket() override;
+        std::uint32_t ActivePanelSide() override;
+        bool ActivePanelInListMode() override;
+        int CursorEntryIndex() override;
+        panels::TBasket& Basket() override { return form_.context_.basket; }
+
+    private:
+        TMainForm& form_;
+    };
+    WalkHost walkHost_{*this};
+public:
+    panels::ChosenWalkHost& walkHost() { return walkHost_; }
+private:
+    QuickSearchBox* pnlSearch_ = nullptr;
+    QMenu* popFavoritesFolders_ = nullptr;
+    bool swallowKeyPress_ = false;
+    TBrowserForm* activeBrowser(bool requireVisible = true) const;
+    TBrowserForm* otherBrowser(TBrowserForm* panel) const;
+    int execQuery(class TStandardQuery& query);
     TBrowserForm* leftPanel_ = nullptr;
     TBrowserForm* rightPanel_ = nullptr;
     int ToolMode = 0;

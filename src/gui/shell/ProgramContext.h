@@ -5,6 +5,7 @@
 #include "core/IniFile.h"
 #include "core/Settings.h"
 #include "drives/DriveList.h"
+#include "panels/Basket.h"
 #include "panels/DriveSource.h"
 
 #include <QString>
@@ -22,6 +23,7 @@ struct ProgramContext {
     MainSettings settings;
     drives::DriveList drives;
     std::unique_ptr<panels::DriveListSource> driveSource;
+    panels::TBasket basket;    // program-wide: both panels show their own view of it
     std::string startFolder;   // from the command line: the active panel opens it
 
     // Settings location, texts and language, drive list; in the start-up order.

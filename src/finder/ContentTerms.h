@@ -1,0 +1,53 @@
+#pragma once
+// The content terms of a search compiled into byte patterns, three per term: the term in the
+// 8-bit code page, in UTF-16 little-endian and in UTF-8. Each pattern holds a small and a
+// capital form of equal length; a byte of a file matches position i when it equals either
+// form's byte i, so case is ignored letter by letter within each encoding.
+
+#include "platform/CodePage.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vrx::finder {
+
+inline constexpr std::int32_t kEncodingCodePage = 0;
+inline constexpr std::int32_t kEncodingUtf16 = 1;
+inline constexpr std::int32_t kEncodingUtf8 = 2;
+inline constexpr std::int32_t kEncodingCount = 3;
+
+struct TTermPattern {
+    // Byte length of one form; 0 when the term cannot be written in this encoding (a letter
+    // the code page lacks), and then the pattern never matches.
+    std::int32_t length = 0;
+    std::int32_t encoding = kEncodingCodePage;
+    std::string lower;
+    std::string upper;
+};
+
+struct ContentTerms {
+    bool ignoreCase = true;
+    std::int32_t encodingCount = kEncodingCount;
+    std::int32_t termCount = 0;
+    std::vector<TTermPattern> patterns;   // term by term, encodings 0, 1, 2
+
+    bool hasTerms() const { return !patterns.empty(); }
+    std::int32_t patternCount() const { return static_cast<std::int32_t>(patterns.size()); }
+};
+
+// The terms of a typed text: the whole text with Phrase, else every run of non-blanks.
+std::vector<std::string> splitContentTerms(std::string_view text, bool phrase);
+
+// Compiles the patterns; no terms (an empty text, or blanks only without Phrase) gives none,
+// and then every file passes. codePage names the 8-bit code page for iconv.
+ContentTerms compileContentTerms(std::string_view text, bool caseSensitive, bool phrase,
+                                 const std::string& codePage = os::kDefaultAnsiCodePage);
+
+// One term in one encoding; `lower` and `upper` are the case-mapped UTF-8 forms of `term`
+// (all three equal when case matters).
+TTermPattern makeTermPattern(std::string_view term, std::string_view lower, std::string_view upper,
+                             std::int32_t encoding, const std::string& codePage);
+
+}  // namespace vrx::finder

@@ -1,0 +1,61 @@
+#pragma once
+// Icons in front of every entry: by extension at once, by content from a background reader
+// that never blocks the grid. An entry's Icon field holds an index into the program's icon
+// list (-1: not yet read; -2: the generic file picture).
+
+#include "panels/PanelState.h"
+
+#include <QIcon>
+#include <QObject>
+#include <QStringList>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace vrx::gui {
+
+class IconCatalog {
+public:
+    // The index of a theme icon name, added when new. Thread-safe.
+    int indexOf(const QString& iconName);
+    QIcon icon(int index) const;
+    QIcon folderIcon() const;
+    QIcon parentIcon() const;
+    QIcon genericFileIcon() const;
+    // The icon an extension suggests (no disk access), cached.
+    int indexForExtension(std::string_view extension);
+
+private:
+    mutable std::mutex lock_;
+    QStringList names_;
+    std::unordered_map<std::string, int> byExtension_;
+};
+
+IconCatalog& ProgramIcons();
+
+// Reads the icons of a state's entries by content on a thread of its own.
+class IconReader : public QObject {
+    Q_OBJECT
+public:
+    IconReader() = default;
+    ~IconReader() override { stop(); }
+
+    void start(panels::TstateOfBrowser& state);
+    // Stops and waits; called before every re-read of the state.
+    void stop();
+    bool running() const { return thread_.joinable(); }
+
+signals:
+    void iconsRead();
+
+private:
+    void run(panels::TstateOfBrowser* state, std::vector<std::pair<int, std::string>> work);
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+};
+
+}  // namespace vrx::gui

@@ -1,0 +1,89 @@
+#pragma once
+// The plain matcher the fast one must agree with: one base cursor per pattern, an extra cursor
+// started at every byte where a base cursor is under way, every cursor stepping byte by byte
+// against the two forms of its pattern.
+
+#include "finder/ContentTerms.h"
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace vrx::finder::test {
+
+class CursorMatcher {
+public:
+    CursorMatcher(const ContentTerms& terms, bool allWords) : terms_(terms), allWords_(allWords)
+    {
+        found_.assign(terms.patterns.size(), false);
+        for (std::uint32_t p = 0; p < terms.patterns.size(); ++p) cursors_.push_back({p, 0, true});
+    }
+
+    // Feeds the next block; true as soon as the file passes.
+    bool feed(std::string_view block)
+    {
+        for (const char c : block) {
+            if (result_) return true;
+            step(static_cast<unsigned char>(c));
+        }
+        return result_;
+    }
+
+    bool result() const { return result_; }
+
+private:
+    struct Cursor {
+        std::uint32_t pattern;
+        std::int32_t count;
+        bool base;
+    };
+
+    void step(unsigned char byte)
+    {
+        const size_t existing = cursors_.size();
+        for (size_t i = 0; i < existing; ++i)
+            if (cursors_[i].base && cursors_[i].count > 0) cursors_.push_back({cursors_[i].pattern, 0, false});
+        bool someFound = false;
+        std::vector<Cursor> kept;
+        for (Cursor c : cursors_) {
+            const TTermPattern& p = terms_.patterns[c.pattern];
+            bool match = false;
+            if (p.length > 0) {
+                const auto lower = static_cast<unsigned char>(p.lower[static_cast<size_t>(c.count)]);
+                const auto upper = static_cast<unsigned char>(p.upper[static_cast<size_t>(c.count)]);
+                match = byte == lower || (terms_.ignoreCase && byte == upper);
+            }
+            if (match && ++c.count == p.length) {
+                if (!found_[c.pattern]) {
+                    found_[c.pattern] = true;
+                    ++counters_[p.encoding];
+                }
+                someFound = true;
+                match = false;   // done: an extra goes, a base starts over
+            }
+            if (match) {
+                kept.push_back(c);
+            } else if (c.base) {
+                c.count = 0;
+                kept.push_back(c);
+            }
+        }
+        cursors_ = std::move(kept);
+        if (!someFound) return;
+        if (!allWords_) {
+            result_ = true;
+            return;
+        }
+        for (std::int32_t count : counters_)
+            if (count * terms_.encodingCount == terms_.patternCount()) result_ = true;
+    }
+
+    const ContentTerms& terms_;
+    bool allWords_;
+    std::vector<Cursor> cursors_;
+    std::vector<bool> found_;
+    std::int32_t counters_[kEncodingCount] = {};
+    bool result_ = false;
+};
+
+}  // namespace vrx::finder::test
