@@ -2,6 +2,7 @@
 
 #include "documents/DocumentEdit.h"
 #include "documents/DocumentEngine.h"
+#include "engines/ResultCodes.h"
 #include "lobridge/OOWriterReplacer.h"
 #include "lobridge/SuiteCellReplacer.h"
 #include "lobridge/SuiteWordReplacer.h"
@@ -176,19 +177,28 @@ private:
     std::unique_ptr<TSuiteCellReplacer> workbook_, presentation_;
 };
 
-TSuiteBatchEngines::TSuiteBatchEngines(const std::atomic<bool>* stop, bool createBackup, std::shared_ptr<OfficeSuite> suite)
-    : engines_(std::make_unique<Engines>(stop, createBackup, std::move(suite)))
+TSuiteBatchEngines::TSuiteBatchEngines(const std::atomic<bool>* stop, bool createBackup,
+                                       batch::TBatchDocumentEngines* inner, std::shared_ptr<OfficeSuite> suite)
+    : engines_(std::make_unique<Engines>(stop, createBackup, std::move(suite))), inner_(inner)
 {
 }
 
 TSuiteBatchEngines::~TSuiteBatchEngines() = default;
 
-bool TSuiteBatchEngines::Handles(const std::string& name) const { return SuiteTakes(name); }
-
-int TSuiteBatchEngines::ProcessFile(const std::string& path, const batch::TBatchBlock& block, int pairCount,
-                                    std::int32_t& count, int& extra)
+bool TSuiteBatchEngines::HasEngine(jobs::TDocumentKind kind) const
 {
-    return engines_->process(path, block, pairCount, count, extra);
+    // Every document kind has files the suite reads; the rest are answered below.
+    return kind != jobs::TDocumentKind::Plain;
+}
+
+int TSuiteBatchEngines::ProcessFile(jobs::TDocumentKind kind, const std::string& path, const batch::TBatchBlock& block,
+                                    int pairCount, std::int32_t& count, int& extra)
+{
+    if (kind == jobs::TDocumentKind::Writer || SuiteTakes(path)) return engines_->process(path, block, pairCount, count, extra);
+    if (inner_ && inner_->HasEngine(kind)) return inner_->ProcessFile(kind, path, block, pairCount, count, extra);
+    count = 0;
+    extra = 0;
+    return engines::kResultNotSupported;
 }
 
 }  // namespace vrx::lobridge

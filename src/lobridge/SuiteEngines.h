@@ -20,19 +20,22 @@ jobs::TDocumentEngineFactory WithOfficeSuite(jobs::TDocumentEngineFactory inner 
 // True when a file of this name goes to the suite.
 bool SuiteTakes(const std::string& fileName);
 
-// The batch worker's document engines for the suite's kinds (one per run).
+// The batch worker's document engines with the suite's added: files the suite takes go to
+// it, the others to inner (when given; else they are "not supported"). One per run.
 class TSuiteBatchEngines final : public batch::TBatchDocumentEngines {
 public:
-    TSuiteBatchEngines(const std::atomic<bool>* stop, bool createBackup, std::shared_ptr<OfficeSuite> suite = nullptr);
+    TSuiteBatchEngines(const std::atomic<bool>* stop, bool createBackup, batch::TBatchDocumentEngines* inner = nullptr,
+                       std::shared_ptr<OfficeSuite> suite = nullptr);
     ~TSuiteBatchEngines() override;
 
-    bool Handles(const std::string& name) const override;
-    int ProcessFile(const std::string& path, const batch::TBatchBlock& block, int pairCount, std::int32_t& count,
-                    int& extra) override;
+    bool HasEngine(jobs::TDocumentKind kind) const override;
+    int ProcessFile(jobs::TDocumentKind kind, const std::string& path, const batch::TBatchBlock& block, int pairCount,
+                    std::int32_t& count, int& extra) override;
 
 private:
     class Engines;
     std::unique_ptr<Engines> engines_;
+    batch::TBatchDocumentEngines* inner_;
 };
 
 }  // namespace vrx::lobridge
