@@ -5,6 +5,7 @@
 #include "panels/MultiFolder.h"
 #include "panels/FolderListing.h"
 #include "panels/PanelOptions.h"
+#include "platform/SystemCalls.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -61,13 +62,8 @@ struct Search {
     {
         PrepareFinderState(criteria, results);
         TFinder finder(results, host, options);
-        finder.SearchPaths = criteria.searchPaths;
-        finder.Recurse = criteria.recurse;
+        finder.UseCriteria(criteria);
         finder.SetScanThreads(threads);
-        if (criteria.findText) {
-            finder.SetContentTerms(criteria.textToFind, criteria.caseSensitive, criteria.termsMode == TermsMode::Phrase);
-            finder.AllWords = criteria.termsMode == TermsMode::And;
-        }
         if (out) *out = &finder;
         finder.Execute();
         EXPECT_TRUE(finder.Finished());
@@ -126,14 +122,29 @@ TEST(Finder, NameMasksFoldersAndHiddenEntries)
         // listed but never entered.
         {"*.txt", true, panels::kOptionShowHidden, {".f.txt", "a.txt", ".hid/e.txt", "sub/d.txt"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.mask);
-        Search s;
-        s.criteria.searchFor = c.mask;
-        s.criteria.searchPaths = {dir.path()};
-        s.criteria.recurse = c.recurse;
-        s.options = c.options;
-        EXPECT_EQ(relative(dir, s.run()), c.expected);
+    // File systems that do not tell an entry's type while listing give the same results.
+    class TypesUnknown : public os::SystemCalls {
+    public:
+        struct dirent* readdir(DIR* folder) override
+        {
+            struct dirent* entry = os::SystemCalls::readdir(folder);
+            if (entry != nullptr) entry->d_type = DT_UNKNOWN;
+            return entry;
+        }
+    };
+    for (const bool typesKnown : {true, false}) {
+        TypesUnknown unknown;
+        std::optional<os::ScopedSystemCalls> seam;
+        if (!typesKnown) seam.emplace(unknown);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.mask + (typesKnown ? "" : " (types unknown)"));
+            Search s;
+            s.criteria.searchFor = c.mask;
+            s.criteria.searchPaths = {dir.path()};
+            s.criteria.recurse = c.recurse;
+            s.options = c.options;
+            EXPECT_EQ(relative(dir, s.run()), c.expected);
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include "panels/ProgramStarter.h"
 #include "core/ColourTable.h"
 #include "core/SettingsLocation.h"
+#include "platform/SystemCalls.h"
 #include "core/Translator.h"
 #include "gui/shell/MainTexts.h"
 #include "gui/shell/PlaceholderTool.h"
@@ -29,6 +30,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -82,6 +84,7 @@ TMainForm::TMainForm(ProgramContext& context, QWidget* parent)
     registerTools();
     createPanels();
     connectCommands();
+    watchMounts();
     pnlSearch_ = new QuickSearchBox(this);
     pnlSearch_->setCaption(text_(422));
     pnlSearch_->onOpenChanged = [this](bool open) { menuBar()->setEnabled(!open); };
@@ -92,7 +95,27 @@ TMainForm::TMainForm(ProgramContext& context, QWidget* parent)
     if (s.Status == kStatusMinimised) setWindowState(Qt::WindowMinimized);
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm()
+{
+    mountWatch_.reset();
+    if (mountInfoFd_ >= 0) os::close(mountInfoFd_);
+}
+
+void TMainForm::watchMounts()
+{
+    mountInfoFd_ = os::open("/proc/self/mountinfo", O_RDONLY);
+    if (mountInfoFd_ < 0) return;
+    mountWatch_ = std::make_unique<QSocketNotifier>(mountInfoFd_, QSocketNotifier::Exception);
+    connect(mountWatch_.get(), &QSocketNotifier::activated, this, [this] {
+        // Reading the table again re-arms the notification.
+        char buffer[4096];
+        os::lseek(mountInfoFd_, 0, SEEK_SET);
+        while (os::read(mountInfoFd_, buffer, sizeof buffer) > 0) {
+        }
+        if (context_.drives.refresh(drives::kWithNetwork | drives::kWithBasket))
+            pnlWithImgDrives_->build(context_.drives, 0, popFavoritesFolders_);
+    });
+}
 
 void TMainForm::setTextLookup(TextLookup lookup)
 {
