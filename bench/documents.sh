@@ -18,7 +18,8 @@ rm -rf "$scratch"
 mkdir -p "$scratch/template"
 python3 "$here/documents_make.py" docx "$scratch/template" "$count"
 cd "$scratch"
-prepare='rm -rf work && cp -a template work'
+# The copy is flushed first, so vrx's own flushes do not pay for it.
+prepare='rm -rf work && cp -a template work && sync'
 
 if command -v soffice >/dev/null; then
     # A profile of our own holding the macro in its Standard library.

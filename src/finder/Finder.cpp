@@ -160,11 +160,12 @@ void TFinder::Execute()
     host_.statusTextChanged(StatusText());
     rowCount_ = rows;
     host_.rowCountChanged(rows, nodes);
-    finished_ = true;
     pool_.reset();
     scanner_.reset();
     matcher_.reset();
     terms_ = ContentTerms{};
+    finished_ = true;
+    host_.searchEnded();
 }
 
 void TFinder::SearchFolder(const std::string& path)

@@ -39,6 +39,7 @@ public:
         lastNodes = nodes;
     }
     void statusTextChanged(const std::string& text) override { status = text; }
+    void searchEnded() override { ++ended; }
     void nodeCommitted(const panels::TstateOfBrowser& results, int node) override
     {
         committed.emplace_back(results.PathOf(results.node(node)));
@@ -47,6 +48,7 @@ public:
     int lastEntries = -1;
     int lastNodes = -1;
     std::string status;
+    int ended = 0;
     Names committed;
     std::function<void()> onCommit;
 };
@@ -163,6 +165,7 @@ TEST(Finder, OverlappingSearchPathsAreListedOnce)
         EXPECT_EQ(relative(dir, s.run(host, results)), (Names{"data/a.txt", "data/sub/b.txt", "data/sub/deep/c.txt"}));
         EXPECT_EQ(host.committed.size(), 3u);
         EXPECT_EQ(host.status, "3 files in finder");
+        EXPECT_EQ(host.ended, 1);
     }
 }
 
@@ -386,6 +389,42 @@ TEST(Finder, StoppingKeepsWhatWasCommitted)
     EXPECT_GE(stopped.committed.size(), 1u);
     EXPECT_LE(stopped.committed.size(), 2u);
     for (const std::string& path : kept) EXPECT_NE(std::find(all.begin(), all.end(), path), all.end()) << path;
+}
+
+TEST(Finder, RunsOnItsOwnThread)
+{
+    vrx::test::TempDir dir;
+    for (int i = 0; i < 50; ++i) dir.write("f" + std::to_string(i) + "/a.txt", "needle");
+    FinderCriteria criteria;
+    criteria.searchFor = "";
+    criteria.searchPaths = {dir.path()};
+    criteria.findText = true;
+    criteria.textToFind = "needle";
+    {
+        panels::TstateOfBrowser results;
+        PrepareFinderState(criteria, results);
+        RecordingHost host;
+        TFinder finder(results, host, 0);
+        finder.UseCriteria(criteria);
+        finder.SetScanThreads(3);
+        finder.Start();
+        finder.WaitFor();
+        EXPECT_TRUE(finder.Finished());
+        EXPECT_EQ(host.ended, 1);
+        EXPECT_EQ(host.status, "50 files in finder");
+    }
+    // Dropping a running worker stops it and waits for it.
+    panels::TstateOfBrowser results;
+    PrepareFinderState(criteria, results);
+    RecordingHost host;
+    {
+        TFinder finder(results, host, 0);
+        finder.UseCriteria(criteria);
+        finder.SetScanThreads(3);
+        finder.Start();
+    }
+    EXPECT_EQ(host.ended, 1);
+    EXPECT_LE(host.lastEntries, 50);
 }
 
 // Many files over many folders, scanned by one thread and by several: the same results in the

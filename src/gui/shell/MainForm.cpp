@@ -396,6 +396,7 @@ void TMainForm::createPanels()
         panel->setBasketView(&context_.basket.View(host == pnlLeft_ ? panels::kViewLeft : panels::kViewRight));
         panel->setTextLookup(uiText);
         panel->setDriveList(&context_.drives);
+        panel->setLastFolders(&context_.lastFolders);
         panel->setGeneralOptions(s.GeneralCheckContainer);
         panel->setViewerPrograms({s.Viewer, s.Editor});
         panel->setLook(look);
@@ -480,6 +481,10 @@ void TMainForm::panelActivated(TBrowserForm* panel)
 void TMainForm::RefreshPanels()
 {
     if (BusyFlag) return;
+    if (pnlSearch_ != nullptr) pnlSearch_->close();
+    // A chosen-file walk under way keeps its source as it is.
+    for (TBrowserForm* panel : {leftPanel_, rightPanel_})
+        if (panel != nullptr && panel->state().Busy) return;
     if (context_.drives.refresh(drives::kWithNetwork | drives::kWithBasket)) {
         pnlWithImgDrives_->build(context_.drives, 0, popFavoritesFolders_);
     }
