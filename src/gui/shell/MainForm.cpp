@@ -14,6 +14,9 @@
 #include "gui/shell/MainTexts.h"
 #include "gui/shell/PlaceholderTool.h"
 #include "gui/shell/QuickSearch.h"
+#include "gui/tools/MainToolHost.h"
+#include "gui/tools/batch/BatchReplacerForm.h"
+#include "gui/tools/replacer/ReplacerForm.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -590,13 +593,29 @@ void TMainForm::registerTools()
         {500, "Replacer", "Finds text in many files and replaces, inserts, deletes or counts it."},
         {300, "Batch Replacer", "Applies a whole table of find/replace pairs to every chosen file."},
     };
+    auto* host = new MainToolHost(*this);
     const QList<QAction*> modes = ActionModes_->actions();
     int index = 1;
     for (const auto& t : kTools) {
-        auto* page = new PlaceholderTool(t.name, t.purpose);
-        tools_.add(pnlUtil_, page, page, t.base, modes[index++]);
+        QWidget* form = nullptr;
+        IToolPage* page = nullptr;
+        if (t.base == TReplacerForm::kTextBase) {
+            auto* tool = new TReplacerForm(*host, context_.ini);
+            form = tool;
+            page = tool;
+        } else if (t.base == TBatchReplacerForm::kTextBase) {
+            auto* tool = new TBatchReplacerForm(*host, context_.ini);
+            form = tool;
+            page = tool;
+        } else {
+            auto* tool = new PlaceholderTool(t.name, t.purpose);
+            form = tool;
+            page = tool;
+        }
+        tools_.add(pnlUtil_, form, page, t.base, modes[index++]);
     }
     tools_.buildConstraints();
+    tools_.loadAll();
 }
 
 QAction* TMainForm::modeAction(int mode) const
@@ -682,7 +701,8 @@ void TMainForm::UpdateStartAction()
 {
     bool visible = false;
     QWidget* panel = GetActivePanel(&visible);
-    actLaunchOperation_->setEnabled(panel != nullptr && visible && tools_.canStart(ToolMode, nullptr));
+    auto* browser = qobject_cast<TBrowserForm*>(panel);
+    actLaunchOperation_->setEnabled(browser != nullptr && visible && tools_.canStart(ToolMode, &browser->state()));
 }
 
 void TMainForm::EnableModeControls(bool enabled)
