@@ -91,14 +91,18 @@ void ContentScanPool::wait(const ScanBatch& batch)
     }
 }
 
-void ContentScanPool::scan(const std::vector<ScanJob>& jobs, std::vector<char>& passed, const std::atomic<bool>& stop)
+void ContentScanPool::scan(const std::vector<ScanJob>& jobs, std::vector<char>& passed, const std::atomic<bool>& stop,
+                           const std::function<void(const std::string&)>& onFile)
 {
     std::uint64_t bytes = 0;
     for (const ScanJob& job : jobs) bytes += job.size;
     if (helpers_.empty() || jobs.size() < kMinJobsToShare || bytes < kMinBytesToShare) {
         passed.assign(jobs.size(), 0);
-        for (std::size_t i = 0; i < jobs.size(); ++i)
-            passed[i] = !stop.load(std::memory_order_relaxed) && own_.containsTerms(jobs[i].path, &stop);
+        for (std::size_t i = 0; i < jobs.size(); ++i) {
+            if (stop.load(std::memory_order_relaxed)) break;
+            if (onFile) onFile(jobs[i].path);
+            passed[i] = own_.containsTerms(jobs[i].path, &stop);
+        }
         return;
     }
     const auto batch = std::make_shared<ScanBatch>();

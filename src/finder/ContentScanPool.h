@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -44,8 +45,10 @@ public:
     void wait(const ScanBatch& batch);
 
     // One batch at once: passed[i] tells whether jobs[i] holds the terms. Small batches are
-    // scanned on the calling thread, where waking helpers would cost more.
-    void scan(const std::vector<ScanJob>& jobs, std::vector<char>& passed, const std::atomic<bool>& stop);
+    // scanned on the calling thread, where waking helpers would cost more; onFile (when given)
+    // hears of each file scanned there.
+    void scan(const std::vector<ScanJob>& jobs, std::vector<char>& passed, const std::atomic<bool>& stop,
+              const std::function<void(const std::string&)>& onFile = {});
 
     int threadCount() const { return static_cast<int>(helpers_.size()) + 1; }
 

@@ -60,6 +60,21 @@ void TFinder::SetContentTerms(std::string_view text, bool caseSensitive, bool ph
     pool_.reset();
 }
 
+void TFinder::UseCriteria(const FinderCriteria& criteria, const std::string& codePage)
+{
+    if (criteria.onlyChosen) {
+        SearchPaths.reset();
+        Recurse = true;
+    } else {
+        SearchPaths = criteria.searchPaths;
+        Recurse = criteria.recurse;
+    }
+    if (criteria.findText) {
+        SetContentTerms(criteria.textToFind, criteria.caseSensitive, criteria.termsMode == TermsMode::Phrase, codePage);
+        AllWords = criteria.termsMode == TermsMode::And;
+    }
+}
+
 void TFinder::Start()
 {
     thread_ = std::thread([this] { Execute(); });
@@ -145,11 +160,12 @@ void TFinder::Execute()
     host_.statusTextChanged(StatusText());
     rowCount_ = rows;
     host_.rowCountChanged(rows, nodes);
-    finished_ = true;
     pool_.reset();
     scanner_.reset();
     matcher_.reset();
     terms_ = ContentTerms{};
+    finished_ = true;
+    host_.searchEnded();
 }
 
 void TFinder::SearchFolder(const std::string& path)
@@ -280,7 +296,7 @@ void TFinder::filterByContent(int node)
     }
     if (!jobs.empty()) setCurrentPath(jobs.front().path);
     std::vector<char> passed;
-    pool_->scan(jobs, passed, terminated_);
+    pool_->scan(jobs, passed, terminated_, [this](const std::string& file) { setCurrentPath(file); });
     for (size_t j = 0; j < jobs.size(); ++j)
         if (passed[j]) results_.entry(jobEntry[j]).StateFlags &= ~panels::kEntryRemove;
     const panels::WriteGuard guard = panels::LockForWriting(results_);

@@ -8,6 +8,7 @@
 #include "finder/ContentMatcher.h"
 #include "finder/ContentScanPool.h"
 #include "finder/ContentTerms.h"
+#include "finder/FinderCriteria.h"
 #include "finder/FinderHost.h"
 #include "finder/FinderListing.h"
 #include "finder/NameMasks.h"
@@ -37,6 +38,10 @@ public:
     ~TFinder();   // asks a running search to stop and waits for it
     TFinder(const TFinder&) = delete;
     TFinder& operator=(const TFinder&) = delete;
+
+    // Start sequence steps 4 and 5: the search paths (none when only the chosen entries are
+    // searched; then Recurse stays true), Recurse, the content terms and AllWords.
+    void UseCriteria(const FinderCriteria& criteria, const std::string& codePage = os::kDefaultAnsiCodePage);
 
     // Set before the run starts.
     std::optional<std::vector<std::string>> SearchPaths;   // none: the chosen entries only

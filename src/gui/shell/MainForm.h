@@ -13,8 +13,10 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
 class QAction;
+class QSocketNotifier;
 class QActionGroup;
 #include <QFrame>
 class QLabel;
@@ -151,6 +153,10 @@ public:
 private:
     QuickSearchBox* pnlSearch_ = nullptr;
     QMenu* popFavoritesFolders_ = nullptr;
+    // The kernel marks /proc/self/mountinfo when a file system comes or goes.
+    int mountInfoFd_ = -1;
+    std::unique_ptr<QSocketNotifier> mountWatch_;
+    void watchMounts();
     bool swallowKeyPress_ = false;
     TBrowserForm* activeBrowser(bool requireVisible = true) const;
     TBrowserForm* otherBrowser(TBrowserForm* panel) const;
