@@ -248,6 +248,21 @@ private slots:
         QCOMPARE(c.left()->state().ChosenCount, 2);
     }
 
+    void changingToADriveReturnsToItsLastFolderOrItsRoot()
+    {
+        Commands c;
+        std::filesystem::create_directories(c.dir / "a/deep");
+        c.start();
+        TBrowserForm* panel = c.left();
+        const int root = static_cast<int>(c.context->drives.driveIndexOf(c.dir.path()));
+        c.left()->NavigateTo(c.dir / "a/deep");
+        panel->ChangeDrive(root);                  // the drive's last folder is where we are
+        QCOMPARE(panel->currentFolder(), QString::fromStdString(c.dir / "a/deep"));
+        std::filesystem::remove(c.dir / "a/deep");
+        panel->ChangeDrive(root);                  // gone: the drive's root
+        QCOMPARE(panel->currentFolder(), QString::fromStdString(c.context->drives[static_cast<size_t>(root)].letter));
+    }
+
     void shortcutsAreSwallowedWhileBusy()
     {
         Commands c;

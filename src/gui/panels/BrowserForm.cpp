@@ -298,6 +298,7 @@ void TBrowserForm::NavigateTo(const std::string& folder, const std::string& focu
     if (mode_ == kModeBasket) mode_ = oldMode_;
     driveIndex_ = panels::ProgramDrives().DriveOfPath(panels::NodePath(own_, 1));
     afterNavigation(focusName);
+    rememberFolder();
     emit folderChanged(this);
 }
 
@@ -416,9 +417,28 @@ void TBrowserForm::GoToDriveRoot()
     grid_->setFocus();
 }
 
+void TBrowserForm::rememberFolder()
+{
+    if (lastFolders_ == nullptr || driveList_ == nullptr || mode_ == kModeBasket || driveIndex_ < 0 ||
+        static_cast<size_t>(driveIndex_) >= driveList_->size())
+        return;
+    (*lastFolders_)[(*driveList_)[static_cast<size_t>(driveIndex_)].letter] = currentFolder().toStdString();
+}
+
 void TBrowserForm::ChangeDrive(int index)
 {
     if (driveList_ == nullptr || index < 0 || static_cast<size_t>(index) >= driveList_->size()) return;
+    rememberFolder();
+    // The drive's last folder when it still exists, else its root.
+    if (lastFolders_ != nullptr) {
+        const auto found = lastFolders_->find((*driveList_)[static_cast<size_t>(index)].letter);
+        struct stat st {};
+        if (found != lastFolders_->end() && os::stat(found->second.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            NavigateTo(found->second);
+            grid_->setFocus();
+            return;
+        }
+    }
     cmbDrives_->setCurrentIndex(index);
     GoToDriveRoot();
 }

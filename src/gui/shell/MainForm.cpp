@@ -14,6 +14,9 @@
 #include "gui/shell/MainTexts.h"
 #include "gui/shell/PlaceholderTool.h"
 #include "gui/shell/QuickSearch.h"
+#include "gui/tools/MainToolHost.h"
+#include "gui/tools/batch/BatchReplacerForm.h"
+#include "gui/tools/replacer/ReplacerForm.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -396,6 +399,7 @@ void TMainForm::createPanels()
         panel->setBasketView(&context_.basket.View(host == pnlLeft_ ? panels::kViewLeft : panels::kViewRight));
         panel->setTextLookup(uiText);
         panel->setDriveList(&context_.drives);
+        panel->setLastFolders(&context_.lastFolders);
         panel->setGeneralOptions(s.GeneralCheckContainer);
         panel->setViewerPrograms({s.Viewer, s.Editor});
         panel->setLook(look);
@@ -480,6 +484,10 @@ void TMainForm::panelActivated(TBrowserForm* panel)
 void TMainForm::RefreshPanels()
 {
     if (BusyFlag) return;
+    if (pnlSearch_ != nullptr) pnlSearch_->close();
+    // A chosen-file walk under way keeps its source as it is.
+    for (TBrowserForm* panel : {leftPanel_, rightPanel_})
+        if (panel != nullptr && panel->state().Busy) return;
     if (context_.drives.refresh(drives::kWithNetwork | drives::kWithBasket)) {
         pnlWithImgDrives_->build(context_.drives, 0, popFavoritesFolders_);
     }
@@ -585,13 +593,29 @@ void TMainForm::registerTools()
         {500, "Replacer", "Finds text in many files and replaces, inserts, deletes or counts it."},
         {300, "Batch Replacer", "Applies a whole table of find/replace pairs to every chosen file."},
     };
+    auto* host = new MainToolHost(*this);
     const QList<QAction*> modes = ActionModes_->actions();
     int index = 1;
     for (const auto& t : kTools) {
-        auto* page = new PlaceholderTool(t.name, t.purpose);
-        tools_.add(pnlUtil_, page, page, t.base, modes[index++]);
+        QWidget* form = nullptr;
+        IToolPage* page = nullptr;
+        if (t.base == TReplacerForm::kTextBase) {
+            auto* tool = new TReplacerForm(*host, context_.ini);
+            form = tool;
+            page = tool;
+        } else if (t.base == TBatchReplacerForm::kTextBase) {
+            auto* tool = new TBatchReplacerForm(*host, context_.ini);
+            form = tool;
+            page = tool;
+        } else {
+            auto* tool = new PlaceholderTool(t.name, t.purpose);
+            form = tool;
+            page = tool;
+        }
+        tools_.add(pnlUtil_, form, page, t.base, modes[index++]);
     }
     tools_.buildConstraints();
+    tools_.loadAll();
 }
 
 QAction* TMainForm::modeAction(int mode) const
@@ -677,7 +701,8 @@ void TMainForm::UpdateStartAction()
 {
     bool visible = false;
     QWidget* panel = GetActivePanel(&visible);
-    actLaunchOperation_->setEnabled(panel != nullptr && visible && tools_.canStart(ToolMode, nullptr));
+    auto* browser = qobject_cast<TBrowserForm*>(panel);
+    actLaunchOperation_->setEnabled(browser != nullptr && visible && tools_.canStart(ToolMode, &browser->state()));
 }
 
 void TMainForm::EnableModeControls(bool enabled)
