@@ -11,6 +11,7 @@
 #include "core/SettingsLocation.h"
 #include "core/Translator.h"
 #include "gui/shell/MainTexts.h"
+#include "gui/options/ShellExtras.h"
 #include "gui/shell/PlaceholderTool.h"
 #include "gui/shell/QuickSearch.h"
 
@@ -89,6 +90,7 @@ TMainForm::TMainForm(ProgramContext& context, QWidget* parent)
     setGeometry(s.Left, s.Top, std::max(640, s.Width), std::max(480, s.Height));
     if (s.Status == kStatusMaximised) setWindowState(Qt::WindowMaximized);
     if (s.Status == kStatusMinimised) setWindowState(Qt::WindowMinimized);
+    InstallShellExtras(*this);
 }
 
 TMainForm::~TMainForm() = default;
@@ -689,6 +691,8 @@ void TMainForm::TranslateMainForm()
         browser->setText(text_(700));
         browser->setToolTip(text_(701));
     }
+    for (TBrowserForm* panel : {leftPanel_, rightPanel_})
+        if (panel != nullptr) panel->setTextLookup(uiText);
     tools_.translateAll(text_);
 }
 
