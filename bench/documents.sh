@@ -18,7 +18,8 @@ rm -rf "$scratch"
 mkdir -p "$scratch/template"
 python3 "$here/documents_make.py" docx "$scratch/template" "$count"
 cd "$scratch"
-prepare='rm -rf work && cp -a template work'
+# The copy is flushed first, so vrx's own flushes do not pay for it.
+prepare='rm -rf work && cp -a template work && sync'
 
 if command -v soffice >/dev/null; then
     # A profile of our own holding the macro in its Standard library.
@@ -40,9 +41,12 @@ if command -v soffice >/dev/null; then
  <library:element library:name="Bench"/>
 </library:library>
 XLB
-    hyperfine --runs 1 --prepare "$prepare" --export-json documents.json \
-        -n "vrx replace" "'$vrx' replace --find Vornix --with Wolken -r work --mask '*.docx' --quiet" \
+    # LibreOffice takes long: one run of it; vrx gets warm-up and repeated runs.
+    hyperfine --runs 1 --prepare "$prepare" --export-json office.json \
         -n "LibreOffice headless" "soffice -env:UserInstallation=file://$profile --headless --invisible \"macro:///Standard.Bench.ReplaceInFolder(\\\"$scratch/work\\\",\\\"Vornix\\\",\\\"Wolken\\\")\""
+    hyperfine --warmup 1 --runs 10 --prepare "$prepare" --export-json vrx.json \
+        -n "vrx replace" "'$vrx' replace --find Vornix --with Wolken -r work --mask '*.docx' --quiet"
+    python3 -c 'import json,sys; o=json.load(open("office.json"))["results"][0]["mean"]; v=json.load(open("vrx.json"))["results"][0]["mean"]; print("vrx replace: %.3f s, LibreOffice: %.2f s, ratio %.1f" % (v, o, o / v))'
     # Both must have made the same number of changes: every file lost its find word.
     rm -rf work && cp -a template work
     "$vrx" replace --find Vornix --with Wolken -r work --mask '*.docx' --quiet
@@ -51,7 +55,7 @@ XLB
 else
     echo "LibreOffice is not installed: vrx alone"
 fi
-hyperfine --warmup 1 --runs 5 --prepare "$prepare" \
+[ -f vrx.json ] || hyperfine --warmup 1 --runs 10 --prepare "$prepare" \
     -n "vrx replace (100 docx)" "'$vrx' replace --find Vornix --with Wolken -r work --mask '*.docx' --quiet"
 
 python3 "$here/documents_make.py" xlsx "$scratch/book.xlsx" "$megabytes"

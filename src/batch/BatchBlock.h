@@ -26,4 +26,14 @@ struct TBatchRecord {
 
 using TBatchBlock = std::vector<TBatchRecord>;
 
+// One pair as the document engines take it: flags 1 when case-sensitive, and the find and
+// replace texts without line-feed bytes (a CR LF reaches them as a single CR). index is 1-based;
+// false when the block has no such record.
+struct TBatchPair {
+    int flags = 0;
+    std::string find;
+    std::string replace;
+};
+bool ReadBatchPair(const TBatchBlock& block, int index, TBatchPair& pair);
+
 }  // namespace vrx::batch

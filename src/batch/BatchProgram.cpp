@@ -12,12 +12,15 @@ void relax(std::int64_t* state, int k, std::int64_t start)
     if (state[k] < 0 || start < state[k]) state[k] = start;
 }
 
-bool isLiteralRow(const RowProgram& row)
+bool isAutomatonByte(const PatternElement& e) { return e.kind == Kind::Bytes && e.bytes.count() <= 2; }
+
+// The number of leading elements the automaton can find (one byte or a letter pair each).
+int literalPrefix(const RowProgram& row)
 {
-    if (row.repeats()) return false;
-    for (const PatternElement& e : row.elements)
-        if (e.kind != Kind::Bytes || e.bytes.count() > 2) return false;
-    return true;
+    int k = 0;
+    const int end = row.repeats() ? row.repeatAt : row.length();
+    while (k < end && isAutomatonByte(row.elements[k])) ++k;
+    return k;
 }
 
 // Whether a candidate that starts at byte c is still alive (or complete) after it.
@@ -102,22 +105,30 @@ BatchProgram BatchProgram::compile(const TBatchBlock& block, bool literal)
         row.kind = literal ? ReplaceKind::Replace : record.kind;
         program.longestPattern_ = std::max(program.longestPattern_, row.length());
         const int index = static_cast<int>(program.rows_.size());
-        if (isLiteralRow(row)) {
+        const int prefix = literalPrefix(row);
+        const bool literalRow = !row.repeats() && prefix == row.length();
+        if (literalRow || (!row.repeats() && prefix > 0)) {
             LiteralAutomaton::Pattern p;
-            for (const PatternElement& e : row.elements) p.push_back(e.bytes);
+            for (int k = 0; k < prefix; ++k) p.push_back(row.elements[k].bytes);
             literals.push_back(std::move(p));
             literalIds.push_back(index);
-        } else {
-            program.threadRows_.push_back(index);
+            program.prefixPattern_.push_back(literalRow ? 0 : 1);
+            if (!literalRow) {
+                row.prefixLength = prefix;
+                program.hasPrefixes_ = true;
+            }
         }
+        if (!literalRow) program.threadRows_.push_back(index);
         program.rows_.push_back(std::move(row));
     }
     program.literalRows_ = literalIds;
     if (!literals.empty()) program.automaton_.build(literals, literalIds);
-    for (int index : program.threadRows_)
+    for (int index : program.threadRows_) {
+        if (program.rows_[index].prefixLength > 0) continue;   // the automaton wakes it
         for (int c = 0; c < 256; ++c)
             if (freshCandidateSurvives(program.rows_[index], static_cast<unsigned char>(c)))
                 program.wake_[c].push_back(index);
+    }
     return program;
 }
 

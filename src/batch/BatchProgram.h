@@ -25,6 +25,9 @@ struct RowProgram {
     bool endsInStar = false;           // the last element is "*": a "B" elsewhere may end it
     std::string replace;
     ReplaceKind kind = ReplaceKind::Replace;
+    // Thread rows that begin with literal bytes: the automaton finds that beginning and the
+    // row's threads start after it; 0 for rows woken by their first byte.
+    int prefixLength = 0;
 
     int length() const { return static_cast<int>(elements.size()); }
     bool repeats() const { return repeatAt >= 0; }
@@ -47,8 +50,11 @@ public:
     const LiteralAutomaton& automaton() const { return automaton_; }
     // Rows simulated thread by thread (indexes into rows()).
     const std::vector<int>& threadRows() const { return threadRows_; }
-    // The row of each automaton pattern (by the pattern's index).
+    // The row of each automaton pattern (by the pattern's index), and whether the pattern is
+    // only the literal beginning of a thread row.
     int literalRow(int pattern) const { return literalRows_[pattern]; }
+    bool isPrefix(int pattern) const { return prefixPattern_[pattern] != 0; }
+    bool hasPrefixes() const { return hasPrefixes_; }
     // For each byte, the thread rows that a candidate starting at that byte keeps alive.
     const std::vector<int>& wakeList(unsigned char c) const { return wake_[c]; }
     bool wakes(unsigned char c) const { return !wake_[c].empty(); }
@@ -60,6 +66,8 @@ private:
     LiteralAutomaton automaton_;
     std::vector<int> threadRows_;
     std::vector<int> literalRows_;
+    std::vector<std::uint8_t> prefixPattern_;
+    bool hasPrefixes_ = false;
     std::array<std::vector<int>, 256> wake_;
     int longestPattern_ = 0;
 };

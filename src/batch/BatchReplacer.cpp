@@ -2,6 +2,7 @@
 
 #include "batch/BatchTextReplacer.h"
 #include "batch/FileMacros.h"
+#include "jobs/Replacer.h"
 #include "engines/ResultCodes.h"
 #include "platform/FileInfo.h"
 #include "platform/Files.h"
@@ -29,7 +30,7 @@ TBatchReplacer::TBatchReplacer(TBatchReplacerHost& host, tables::TReplacementTab
 TBatchReplacer::~TBatchReplacer()
 {
     if (thread_.joinable()) {
-        RequestStop();
+        Terminate();
         thread_.join();
     }
 }
@@ -48,6 +49,7 @@ int TBatchReplacer::Wait()
 int TBatchReplacer::Run()
 {
     finalState_ = 0;
+    const jobs::TDocumentKindLists kinds;
     fileCounter_ = 0;
     hasMacros_ = batch::HasMacros(table_.replaceList);
     program_ = BatchProgram::compile(block_);
@@ -75,8 +77,12 @@ int TBatchReplacer::Run()
             }
             ++fileCounter_;
         }
-        if (documents_ && documents_->Handles(item.name)) {
-            status = documents_->ProcessFile(path, block_, static_cast<int>(block_.size()), count, extra);
+        const jobs::TDocumentKind kind = kinds.DocumentKind(item.name);
+        if (kind != jobs::TDocumentKind::Plain) {
+            if (documents_ && documents_->HasEngine(kind))
+                status = documents_->ProcessFile(kind, path, block_, static_cast<int>(block_.size()), count, extra);
+            else
+                status = engines::kResultNotSupported;
         } else {
             status = engine.BatchReplaceInFile(path, program_);
             count = engine.ReplaceCount;
@@ -93,8 +99,10 @@ int TBatchReplacer::Run()
         replacements_.fetch_add(count);
         if (!stop_.load()) more = host_.OnGetNextFile(item);
     }
-    finalState_ = stop_.load() ? 1 : 2;
-    return finalState_;
+    const int finalState = stop_.load() ? jobs::kFinalStopped : jobs::kFinalCompleted;
+    host_.OnRunEnded(finalState);
+    finalState_ = finalState;
+    return finalState;
 }
 
 }  // namespace vrx::batch

@@ -6,6 +6,8 @@
 #include "batch/BatchBlock.h"
 #include "batch/BatchProgram.h"
 #include "core/ChosenFile.h"
+#include "jobs/DocumentEngines.h"
+#include "jobs/ReplacerHost.h"
 #include "tables/ReplacementTable.h"
 
 #include <atomic>
@@ -16,27 +18,20 @@
 
 namespace vrx::batch {
 
-class TBatchReplacerHost {
-public:
-    virtual ~TBatchReplacerHost() = default;
-    // The next chosen file; false when none is left (that ends the run).
-    virtual bool OnGetNextFile(TChosenFile& item) = 0;
-    // The outcome for the file's panel entry (status mark, new size, removal).
-    virtual void OnFileStatus(const TFileResult& report) = 0;
-    // The outcome for the results: result code, detail code, replacements, sizes.
-    virtual void OnFileResult(int status, int extra, std::int32_t count, std::int64_t sizeBefore,
-                              std::int64_t sizeAfter) = 0;
-};
+// The same narrow interface as the replace worker's, so the program and the command line
+// serve both workers with one host.
+using TBatchReplacerHost = jobs::TReplacerHost;
 
-// Documents (by name) go to an engine of their kind when the program has one.
+// A document engine that applies a batch block (Word, Excel, PowerPoint, Writer files, chosen
+// by the document-kind masks). Kinds without one report their files as "not supported".
 class TBatchDocumentEngines {
 public:
     virtual ~TBatchDocumentEngines() = default;
-    // False for a plain file.
-    virtual bool Handles(const std::string& name) const = 0;
+    // False when the program has no engine for the kind.
+    virtual bool HasEngine(jobs::TDocumentKind kind) const = 0;
     // The per-file result code; count and extra (the stage reached) from the engine.
-    virtual int ProcessFile(const std::string& path, const TBatchBlock& block, int pairCount,
-                            std::int32_t& count, int& extra) = 0;
+    virtual int ProcessFile(jobs::TDocumentKind kind, const std::string& path, const TBatchBlock& block,
+                            int pairCount, std::int32_t& count, int& extra) = 0;
 };
 
 // Panel flags for a result code (the batch worker marks "not supported" like "unchanged" and
@@ -61,7 +56,7 @@ public:
     // Or on a thread of its own.
     void Start();
     int Wait();
-    void RequestStop() { stop_.store(true); }
+    void Terminate() { stop_.store(true); }
     const std::atomic<bool>& StopFlag() const { return stop_; }
 
     // Counters the interface polls while the run goes on.
@@ -70,7 +65,8 @@ public:
     // The block in use (the last one expanded for file macros).
     const TBatchBlock& Block() const { return block_; }
     bool HasMacros() const { return hasMacros_; }
-    int FinalState() const { return finalState_; }
+    // 0 while the run goes on, then jobs::kFinalStopped or jobs::kFinalCompleted.
+    int FinalState() const { return finalState_.load(); }
 
 private:
     TBatchReplacerHost& host_;
@@ -85,7 +81,7 @@ private:
     std::atomic<std::int64_t> filesDone_{0};
     std::atomic<std::int64_t> replacements_{0};
     std::int32_t fileCounter_ = 0;
-    int finalState_ = 0;
+    std::atomic<int> finalState_{0};
     std::thread thread_;
 };
 

@@ -52,14 +52,38 @@ void BatchScanner::resetCandidates()
     repeatActive_.clear();
 }
 
-bool BatchScanner::verifyLiteral(int row, std::int64_t t) const
+bool BatchScanner::verifyLiteral(int row, int length, std::int64_t t) const
 {
     const RowProgram& r = program_.rows()[row];
-    const std::int64_t start = t - r.length() + 1;
+    const std::int64_t start = t - length + 1;
     const char* bytes = window_ + (start - windowStart_);
-    for (int k = 0; k < r.length(); ++k)
+    for (int k = 0; k < length; ++k)
         if (!r.elements[k].bytes[static_cast<unsigned char>(bytes[k])]) return false;
     return true;
+}
+
+// A thread row whose literal beginning has just been found: a thread stands after it, as if it
+// had taken those bytes. Returns whether that reaches a "B".
+bool BatchScanner::startAfterPrefix(ThreadRow& slot, std::int64_t start)
+{
+    const RowProgram& row = program_.rows()[slot.row];
+    const int L = row.length();
+    const int k = row.prefixLength;
+    std::fill_n(scratch_.begin(), L + 1, -1);
+    scratch_[k] = start;
+    closeThreads(row, k, L, scratch_.data());
+    std::int64_t* cur = threads_.data() + slot.offset;
+    bool reachedBreak = false;
+    for (int j = k; j < L; ++j) {
+        if (scratch_[j] < 0) continue;
+        if (row.elements[j].kind == PatternElement::Kind::Break) reachedBreak = true;
+        if (cur[j] < 0 || start < cur[j]) cur[j] = start;
+    }
+    if (!slot.active) {
+        slot.active = true;
+        active_.push_back(slotOfRow_[slot.row]);
+    }
+    return reachedBreak;
 }
 
 void BatchScanner::startRepeating(ThreadRow& slot, std::int64_t t)
@@ -179,13 +203,25 @@ bool BatchScanner::step(std::int64_t t, unsigned char c, std::int64_t size, Matc
     if (!automaton.empty()) {
         const std::uint32_t next = automaton.next(state_, c);
         state_ = next & ~LiteralAutomaton::kHit;
-        if (next & LiteralAutomaton::kHit)
+        if (next & LiteralAutomaton::kHit) {
+            // Longest first, so the first literal row that checks out is the best of them;
+            // beginnings of thread rows all count.
+            const bool prefixes = program_.hasPrefixes();
+            bool literalFound = false;
             automaton.hits(state_, [&](const LiteralAutomaton::Hit& hit) {
                 const int row = program_.literalRow(hit.pattern);
-                if (!hit.exact && !verifyLiteral(row, t)) return false;
+                const bool isPrefix = program_.isPrefix(hit.pattern);
+                if (!isPrefix && literalFound) return false;
+                if (!hit.exact && !verifyLiteral(row, hit.length, t)) return false;
+                if (isPrefix) {
+                    prefixHits_.emplace_back(row, t - hit.length + 1);
+                    return false;
+                }
                 consider(t - hit.length + 1, t, row);
-                return true;
+                literalFound = true;
+                return !prefixes;
             });
+        }
     }
 
     for (int row : program_.wakeList(c)) {
@@ -230,6 +266,11 @@ bool BatchScanner::step(std::int64_t t, unsigned char c, std::int64_t size, Matc
         else slot.active = false;
     }
     repeatActive_.resize(kept);
+
+    // Threads found by their literal beginning have taken this byte already.
+    for (const auto& [row, start] : prefixHits_)
+        if (startAfterPrefix(slots_[slotOfRow_[row]], start)) reachedBreak = true;
+    prefixHits_.clear();
 
     // A "B" reached at this byte ends the pending final runs here.
     if (reachedBreak)

@@ -72,7 +72,8 @@ private:
     void stepRepeating(ThreadRow& slot, std::int64_t t, unsigned char c, bool& reachedBreak, Match& best);
     void startRepeating(ThreadRow& slot, std::int64_t t);
     void dropDuplicateCandidates(ThreadRow& slot);
-    bool verifyLiteral(int row, std::int64_t t) const;
+    bool verifyLiteral(int row, int length, std::int64_t t) const;
+    bool startAfterPrefix(ThreadRow& slot, std::int64_t start);
     bool refill(ScanInput& in, std::int64_t position, std::int64_t size);
     bool copyRange(ScanInput& in, ScanOutput& out, std::int64_t from, std::int64_t to);
 
@@ -94,6 +95,7 @@ private:
     std::vector<int> active_;            // non-repeating slots with threads
     std::vector<int> repeatActive_;      // repeating slots with candidates
     std::vector<std::int64_t> next_, scratch_;
+    std::vector<std::pair<int, std::int64_t>> prefixHits_;   // row, start
 };
 
 }  // namespace vrx::batch

@@ -31,13 +31,14 @@ TOfficeBatchEngines::TOfficeBatchEngines(const std::atomic<bool>* stop, bool cre
 
 TOfficeBatchEngines::~TOfficeBatchEngines() = default;
 
-bool TOfficeBatchEngines::Handles(const std::string& name) const
+bool TOfficeBatchEngines::HasEngine(jobs::TDocumentKind kind) const
 {
-    return MatchesMasks(name, kWordMasks) || MatchesMasks(name, kExcelMasks) || MatchesMasks(name, kPowerPointMasks);
+    return kind == jobs::TDocumentKind::Word || kind == jobs::TDocumentKind::Excel ||
+           kind == jobs::TDocumentKind::PowerPoint;
 }
 
-int TOfficeBatchEngines::ProcessFile(const std::string& path, const TBatchBlock& block, int pairCount,
-                                     std::int32_t& count, int& extra)
+int TOfficeBatchEngines::ProcessFile(jobs::TDocumentKind kind, const std::string& path, const TBatchBlock& block,
+                                     int pairCount, std::int32_t& count, int& extra)
 {
     const TBatchPairReader reader = [&block](int index) {
         const TBatchRecord& record = block[static_cast<size_t>(index - 1)];
@@ -56,13 +57,12 @@ int TOfficeBatchEngines::ProcessFile(const std::string& path, const TBatchBlock&
         return engines::kResultNotFound;
     }
     int status = engines::kResultFailed;
-    // Later lists win, as in the worker's own choice of kind.
-    if (MatchesMasks(path, kPowerPointMasks)) {
+    if (kind == jobs::TDocumentKind::PowerPoint) {
         engines_->powerPoint.SetBatch(pairCount, reader);
         status = engines_->powerPoint.ProcessFile(path);
         count = engines_->powerPoint.ReplaceCount;
         extra = engines_->powerPoint.Stage;
-    } else if (MatchesMasks(path, kExcelMasks)) {
+    } else if (kind == jobs::TDocumentKind::Excel) {
         engines_->excel.SetBatch(pairCount, reader);
         status = engines_->excel.ProcessFile(path);
         count = engines_->excel.ReplaceCount;

@@ -21,9 +21,9 @@ public:
     TOfficeBatchEngines(const std::atomic<bool>* stop, bool createBackup, const TUserParameters* parameters = nullptr);
     ~TOfficeBatchEngines() override;
 
-    bool Handles(const std::string& name) const override;
-    int ProcessFile(const std::string& path, const TBatchBlock& block, int pairCount, std::int32_t& count,
-                    int& extra) override;
+    bool HasEngine(jobs::TDocumentKind kind) const override;
+    int ProcessFile(jobs::TDocumentKind kind, const std::string& path, const TBatchBlock& block, int pairCount,
+                    std::int32_t& count, int& extra) override;
 
 private:
     struct Engines;

@@ -266,13 +266,8 @@ int findCommand(int argc, char** argv)
     Printer printer(json);
     printer.duplicates_ = c.duplicates;
     finder::TFinder finder(results, printer, hidden ? panels::kOptionShowHidden : 0);
-    finder.SearchPaths = c.searchPaths;
-    finder.Recurse = c.recurse;
+    finder.UseCriteria(c);
     finder.SetScanThreads(threads);
-    if (c.findText) {
-        finder.SetContentTerms(c.textToFind, c.caseSensitive, c.termsMode == finder::TermsMode::Phrase);
-        finder.AllWords = c.termsMode == finder::TermsMode::And;
-    }
     finder.Execute();
 
     if (c.duplicates) {

@@ -87,6 +87,10 @@ WorkbookResult TExcelObject::ReplaceInWorkbook(std::u32string_view find, std::op
         return result;
     };
 
+    // A sheet that keeps its bytes need not stay in memory (a workbook may hold several big ones).
+    auto dropIfUnchanged = [&](const std::string& name) {
+        if (!changed_.count(name)) parts_.erase(name);
+    };
     std::vector<std::vector<PendingEdit>> sheetEdits(sheets_.size());
     for (size_t s = 0; s < sheets_.size(); ++s) {
         std::string* xml = part(sheets_[s].part);
@@ -101,6 +105,7 @@ WorkbookResult TExcelObject::ReplaceInWorkbook(std::u32string_view find, std::op
                 return true;
             });
             if (!ok) return WorkbookResult::BadPart;
+            dropIfUnchanged(sheets_[s].part);
             continue;
         }
         std::vector<PendingEdit>& edits = sheetEdits[s];
@@ -173,6 +178,7 @@ WorkbookResult TExcelObject::ReplaceInWorkbook(std::u32string_view find, std::op
             return true;
         });
         if (!ok) return WorkbookResult::BadPart;
+        if (edits.empty()) dropIfUnchanged(sheets_[s].part);
     }
     if (pattern.exhausted() || (cut && cut->exhausted())) return WorkbookResult::BadPart;
     if (countOnly) return WorkbookResult::Ok;

@@ -3,25 +3,10 @@
 #include "documents/XmlTokenizer.h"
 
 #include <algorithm>
+#include <map>
 
 namespace vrx::documents {
 
-namespace {
-
-struct Position {
-    size_t piece;    // index into story.pieces
-    size_t offset;   // inside the piece's text
-};
-
-std::vector<Position> positionsOf(const StoryText& story, size_t segment)
-{
-    std::vector<Position> out;
-    for (const size_t index : story.segments[segment])
-        for (size_t i = 0; i < story.pieces[index].text.size(); ++i) out.push_back({index, i});
-    return out;
-}
-
-}  // namespace
 
 std::u32string segmentText(const StoryText& story, size_t segment)
 {
@@ -50,52 +35,61 @@ void applyEdits(const StoryText& story, size_t segment, const std::vector<TextEd
                 std::vector<std::optional<PieceChange>>& changes)
 {
     if (edits.empty()) return;
-    const std::vector<Position> positions = positionsOf(story, segment);
-    changes.resize(story.pieces.size());
-    // Per piece: which characters go, and what is inserted before (or after) each offset.
+    const std::vector<size_t>& members = story.segments[segment];
+    std::vector<size_t> starts(members.size());
+    size_t total = 0;
+    for (size_t m = 0; m < members.size(); ++m) {
+        starts[m] = total;
+        total += story.pieces[members[m]].text.size();
+    }
+    // The member holding the character at pos: the last one starting at or before it.
+    auto locate = [&](size_t pos) {
+        return static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), pos) - starts.begin()) - 1;
+    };
     struct Work {
         std::vector<bool> removed;
-        std::vector<std::u32string> insertBefore;   // size = text size + 1 (the last: at the end)
-        bool touched = false;
+        std::vector<std::pair<size_t, std::u32string>> inserts;   // before the local offset
     };
-    std::vector<Work> work(story.pieces.size());
-    auto workFor = [&](size_t piece) -> Work& {
-        Work& w = work[piece];
-        if (!w.touched) {
-            const size_t size = story.pieces[piece].text.size();
-            w.removed.assign(size, false);
-            w.insertBefore.assign(size + 1, {});
-            w.touched = true;
-        }
-        return w;
+    std::map<size_t, Work> work;   // by member, only the touched ones
+    auto workFor = [&](size_t member) -> Work& {
+        auto [it, added] = work.try_emplace(member);
+        if (added) it->second.removed.assign(story.pieces[members[member]].text.size(), false);
+        return it->second;
     };
     for (const TextEdit& edit : edits) {
-        for (size_t i = edit.from; i < edit.to && i < positions.size(); ++i)
-            workFor(positions[i].piece).removed[positions[i].offset] = true;
-        if (!edit.insert.empty() && edit.anchor < positions.size()) {
-            const Position at = positions[edit.anchor];
-            Work& w = workFor(at.piece);
-            w.insertBefore[at.offset + (edit.after ? 1 : 0)] += edit.insert;
+        if (edit.from < edit.to && edit.from < total) {
+            for (size_t m = locate(edit.from); m < members.size() && starts[m] < edit.to; ++m) {
+                const size_t size = story.pieces[members[m]].text.size();
+                if (size == 0) continue;
+                const size_t from = std::max(edit.from, starts[m]) - starts[m];
+                const size_t to = std::min(edit.to, starts[m] + size) - starts[m];
+                Work& w = workFor(m);
+                for (size_t i = from; i < to; ++i) w.removed[i] = true;
+            }
+        }
+        if (!edit.insert.empty() && edit.anchor < total) {
+            const size_t m = locate(edit.anchor);
+            workFor(m).inserts.emplace_back(edit.anchor - starts[m] + (edit.after ? 1 : 0), edit.insert);
         }
     }
-    for (size_t piece = 0; piece < work.size(); ++piece) {
-        Work& w = work[piece];
-        if (!w.touched) continue;
-        const TextPiece& source = story.pieces[piece];
-        // Earlier edits of another segment cannot touch this piece; start from the original.
+    changes.resize(story.pieces.size());
+    for (auto& [member, w] : work) {
+        const TextPiece& source = story.pieces[members[member]];
+        std::stable_sort(w.inserts.begin(), w.inserts.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
         PieceChange change;
         if (source.atom) {
-            change.before = w.insertBefore[0];
-            change.text = w.insertBefore[1];
+            for (const auto& [offset, text] : w.inserts) (offset == 0 ? change.before : change.text) += text;
             change.keepAtom = !w.removed[0];
         } else {
-            for (size_t i = 0; i < source.text.size(); ++i) {
-                change.text += w.insertBefore[i];
-                if (!w.removed[i]) change.text.push_back(source.text[i]);
+            change.text.reserve(source.text.size() + 16);
+            size_t next = 0;
+            for (size_t i = 0; i <= source.text.size(); ++i) {
+                while (next < w.inserts.size() && w.inserts[next].first == i) change.text += w.inserts[next++].second;
+                if (i < source.text.size() && !w.removed[i]) change.text.push_back(source.text[i]);
             }
-            change.text += w.insertBefore[source.text.size()];
         }
-        changes[piece] = std::move(change);
+        changes[members[member]] = std::move(change);
     }
 }
 

@@ -163,11 +163,17 @@ std::string toUtf8(std::u32string_view text)
 
 bool decodeXmlText(std::string_view raw, std::u32string& out)
 {
-    out.clear();
-    out.reserve(raw.size());
+    // Never longer than the raw bytes; written in place, the common ASCII run without a branch
+    // per kind.
+    out.resize(raw.size());
+    size_t n = 0;
     for (size_t i = 0; i < raw.size();) {
         const char c = raw[i];
-        if (c == '&') {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80 && c != '&' && c != '\r') {
+            out[n++] = byte;
+            ++i;
+        } else if (c == '&') {
             const size_t semi = raw.find(';', i);
             if (semi == std::string_view::npos || semi - i > 12) return false;
             const std::string_view entity = raw.substr(i + 1, semi - i - 1);
@@ -195,18 +201,19 @@ bool decodeXmlText(std::string_view raw, std::u32string& out)
             } else {
                 return false;
             }
-            out.push_back(value);
+            out[n++] = value;
             i = semi + 1;
         } else if (c == '\r') {
             // XML reads a CR LF or a lone CR in character data as LF.
-            out.push_back('\n');
+            out[n++] = '\n';
             i += (i + 1 < raw.size() && raw[i + 1] == '\n') ? 2 : 1;
         } else {
             char32_t decoded = 0;
             i += static_cast<size_t>(os::decodeUtf8(raw, i, decoded));
-            out.push_back(decoded);
+            out[n++] = decoded;
         }
     }
+    out.resize(n);
     return true;
 }
 

@@ -1,10 +1,12 @@
 #include "finder/ContentScanPool.h"
 
+#include <algorithm>
+
 namespace vrx::finder {
 
 namespace {
 
-// Below these a batch is not worth sharing out.
+// Below these a batch scanned at once is not worth sharing out.
 constexpr std::size_t kMinJobsToShare = 4;
 constexpr std::uint64_t kMinBytesToShare = 256 * 1024;
 
@@ -25,64 +27,89 @@ ContentScanPool::~ContentScanPool()
         const std::lock_guard lock(mutex_);
         quit_ = true;
     }
-    wake_.notify_all();
+    work_.notify_all();
     for (std::thread& t : helpers_) t.join();
 }
 
-void ContentScanPool::work(ContentScanner& scanner)
+void ContentScanPool::run(const Task& task, ContentScanner& scanner)
 {
-    const std::vector<ScanJob>& jobs = *jobs_;
-    for (;;) {
-        const std::size_t i = nextJob_.fetch_add(1, std::memory_order_relaxed);
-        if (i >= jobs.size()) return;
-        (*passed_)[i] = !stop_->load(std::memory_order_relaxed) && scanner.containsTerms(jobs[i].path, stop_);
+    ScanBatch& batch = *task.batch;
+    const bool stopped = task.stop->load(std::memory_order_relaxed);
+    batch.passed[task.index] = !stopped && scanner.containsTerms(batch.jobs[task.index].path, task.stop);
+    if (batch.remaining.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        // Under the lock, so a waiter that has just found the batch unfinished is asleep by now.
+        const std::lock_guard lock(mutex_);
+        if (waiting_) finished_.notify_one();
     }
 }
 
 void ContentScanPool::helperLoop(ContentScanner& scanner)
 {
-    std::uint64_t seen = 0;
     for (;;) {
+        Task task;
         {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [&] { return quit_ || generation_ != seen; });
+            work_.wait(lock, [&] { return quit_ || !queue_.empty(); });
             if (quit_) return;
-            seen = generation_;
+            task = std::move(queue_.front());
+            queue_.pop_front();
         }
-        work(scanner);
-        {
-            const std::lock_guard lock(mutex_);
-            --busy_;
-        }
-        done_.notify_one();
+        run(task, scanner);
     }
 }
 
-void ContentScanPool::scan(const std::vector<ScanJob>& jobs, std::vector<char>& passed, const std::atomic<bool>& stop)
+void ContentScanPool::submit(const std::shared_ptr<ScanBatch>& batch, const std::atomic<bool>& stop)
 {
-    passed.assign(jobs.size(), 0);
+    batch->passed.assign(batch->jobs.size(), 0);
+    batch->remaining.store(batch->jobs.size(), std::memory_order_release);
+    if (batch->jobs.empty()) return;
+    {
+        const std::lock_guard lock(mutex_);
+        for (std::size_t i = 0; i < batch->jobs.size(); ++i) queue_.push_back({batch, i, &stop});
+    }
+    // Wake only as many helpers as there are files; the others sleep on.
+    const std::size_t wake = std::min(batch->jobs.size(), helpers_.size());
+    for (std::size_t i = 0; i < wake; ++i) work_.notify_one();
+}
+
+void ContentScanPool::wait(const ScanBatch& batch)
+{
+    while (!done(batch)) {
+        Task task;
+        {
+            std::unique_lock lock(mutex_);
+            if (queue_.empty()) {
+                waiting_ = true;
+                finished_.wait(lock, [&] { return done(batch) || !queue_.empty(); });
+                waiting_ = false;
+                continue;
+            }
+            task = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        run(task, own_);
+    }
+}
+
+void ContentScanPool::scan(const std::vector<ScanJob>& jobs, std::vector<char>& passed, const std::atomic<bool>& stop,
+                           const std::function<void(const std::string&)>& onFile)
+{
     std::uint64_t bytes = 0;
     for (const ScanJob& job : jobs) bytes += job.size;
     if (helpers_.empty() || jobs.size() < kMinJobsToShare || bytes < kMinBytesToShare) {
-        for (std::size_t i = 0; i < jobs.size(); ++i)
-            passed[i] = !stop.load(std::memory_order_relaxed) && own_.containsTerms(jobs[i].path, &stop);
+        passed.assign(jobs.size(), 0);
+        for (std::size_t i = 0; i < jobs.size(); ++i) {
+            if (stop.load(std::memory_order_relaxed)) break;
+            if (onFile) onFile(jobs[i].path);
+            passed[i] = own_.containsTerms(jobs[i].path, &stop);
+        }
         return;
     }
-    {
-        const std::lock_guard lock(mutex_);
-        jobs_ = &jobs;
-        passed_ = &passed;
-        stop_ = &stop;
-        nextJob_.store(0, std::memory_order_relaxed);
-        busy_ = static_cast<int>(helpers_.size());
-        ++generation_;
-    }
-    wake_.notify_all();
-    work(own_);
-    std::unique_lock lock(mutex_);
-    done_.wait(lock, [&] { return busy_ == 0; });
-    jobs_ = nullptr;
-    passed_ = nullptr;
+    const auto batch = std::make_shared<ScanBatch>();
+    batch->jobs = jobs;
+    submit(batch, stop);
+    wait(*batch);
+    passed = batch->passed;
 }
 
 }  // namespace vrx::finder

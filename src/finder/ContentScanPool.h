@@ -1,13 +1,16 @@
 #pragma once
-// Scans a batch of files with several threads, each with its own scanner; the verdicts come
-// back by position, so the caller sees exactly what one thread would have found. Small
-// batches are scanned on the calling thread, where waking helpers would cost more.
+// Scans files with several threads, each with its own scanner. Work comes in batches (the
+// files of one folder); verdicts come back by position in the batch, so the caller sees
+// exactly what one thread would have found, whatever thread scanned which file. The thread
+// that waits for a batch scans queued files itself meanwhile.
 
 #include "finder/ContentMatcher.h"
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -21,6 +24,12 @@ struct ScanJob {
     std::uint64_t size = 0;   // as listed; only steers how the work is shared
 };
 
+struct ScanBatch {
+    std::vector<ScanJob> jobs;
+    std::vector<char> passed;   // filled in as files are scanned; a file not scanned does not pass
+    std::atomic<std::size_t> remaining{0};
+};
+
 class ContentScanPool {
 public:
     // threads counts the calling thread: 1 scans everything on it.
@@ -29,15 +38,28 @@ public:
     ContentScanPool(const ContentScanPool&) = delete;
     ContentScanPool& operator=(const ContentScanPool&) = delete;
 
-    // passed[i] tells whether jobs[i] holds the terms; a file not reached before `stop` was
-    // set does not pass.
-    void scan(const std::vector<ScanJob>& jobs, std::vector<char>& passed, const std::atomic<bool>& stop);
+    // Queues a batch; files not scanned before `stop` is set do not pass.
+    void submit(const std::shared_ptr<ScanBatch>& batch, const std::atomic<bool>& stop);
+    bool done(const ScanBatch& batch) const { return batch.remaining.load(std::memory_order_acquire) == 0; }
+    // Returns when the batch is done, scanning queued files (of any batch) meanwhile.
+    void wait(const ScanBatch& batch);
+
+    // One batch at once: passed[i] tells whether jobs[i] holds the terms. Small batches are
+    // scanned on the calling thread, where waking helpers would cost more; onFile (when given)
+    // hears of each file scanned there.
+    void scan(const std::vector<ScanJob>& jobs, std::vector<char>& passed, const std::atomic<bool>& stop,
+              const std::function<void(const std::string&)>& onFile = {});
 
     int threadCount() const { return static_cast<int>(helpers_.size()) + 1; }
 
 private:
+    struct Task {
+        std::shared_ptr<ScanBatch> batch;
+        std::size_t index;
+        const std::atomic<bool>* stop;
+    };
     void helperLoop(ContentScanner& scanner);
-    void work(ContentScanner& scanner);
+    void run(const Task& task, ContentScanner& scanner);
 
     const ContentMatcher& matcher_;
     ContentScanner own_;
@@ -45,16 +67,11 @@ private:
     std::vector<std::thread> helpers_;
 
     std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable done_;
-    std::uint64_t generation_ = 0;
-    int busy_ = 0;
+    std::condition_variable work_;
+    std::condition_variable finished_;
+    std::deque<Task> queue_;
     bool quit_ = false;
-    // The batch being scanned.
-    const std::vector<ScanJob>* jobs_ = nullptr;
-    std::vector<char>* passed_ = nullptr;
-    const std::atomic<bool>* stop_ = nullptr;
-    std::atomic<std::size_t> nextJob_{0};
+    bool waiting_ = false;   // the caller sleeps in wait()
 };
 
 }  // namespace vrx::finder

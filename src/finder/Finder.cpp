@@ -60,6 +60,21 @@ void TFinder::SetContentTerms(std::string_view text, bool caseSensitive, bool ph
     pool_.reset();
 }
 
+void TFinder::UseCriteria(const FinderCriteria& criteria, const std::string& codePage)
+{
+    if (criteria.onlyChosen) {
+        SearchPaths.reset();
+        Recurse = true;
+    } else {
+        SearchPaths = criteria.searchPaths;
+        Recurse = criteria.recurse;
+    }
+    if (criteria.findText) {
+        SetContentTerms(criteria.textToFind, criteria.caseSensitive, criteria.termsMode == TermsMode::Phrase, codePage);
+        AllWords = criteria.termsMode == TermsMode::And;
+    }
+}
+
 void TFinder::Start()
 {
     thread_ = std::thread([this] { Execute(); });
@@ -111,14 +126,17 @@ void TFinder::Execute()
         scanner_ = std::make_unique<ContentScanner>(*matcher_);
         pool_ = std::make_unique<ContentScanPool>(*matcher_, scanThreads_);
     }
+    masks_.emplace(results_.MaskList);
+    pipelined_ = terms_.hasTerms() && scanThreads_ > 1 && SearchPaths.has_value();
     // With one search path no folder can be met twice (links to folders are not followed).
-    if (!SearchPaths || SearchPaths->size() > 1) visited_.emplace();
+    if (!SearchPaths || SearchPaths->size() > 1 || pipelined_) visited_.emplace();
 
     if (SearchPaths) {
         for (const std::string& line : *SearchPaths) {
             if (terminated_) break;
             SearchFolder(withoutTrailingSlash(line));
         }
+        drainPending();
     } else {
         searchChosen();
     }
@@ -142,15 +160,20 @@ void TFinder::Execute()
     host_.statusTextChanged(StatusText());
     rowCount_ = rows;
     host_.rowCountChanged(rows, nodes);
-    finished_ = true;
     pool_.reset();
     scanner_.reset();
     matcher_.reset();
     terms_ = ContentTerms{};
+    finished_ = true;
+    host_.searchEnded();
 }
 
 void TFinder::SearchFolder(const std::string& path)
 {
+    if (pipelined_) {
+        searchAhead(path);
+        return;
+    }
     setCurrentPath(path);
     if (path.empty()) return;
     if (visited_ && !visited_->insert(path).second) return;
@@ -159,8 +182,17 @@ void TFinder::SearchFolder(const std::string& path)
     panels::AppendNode(path, results_);   // takes the lock for the growth
     const int node = results_.NodeCount + 1;
     std::vector<std::string> subFolders;
-    ReadFinderFolder(results_, node, filterFlags_ | kFilterFinder, options_, Recurse ? &subFolders : nullptr);
+    ReadFinderFolder(results_, node, *masks_, filterFlags_ | kFilterFinder, options_, Recurse ? &subFolders : nullptr);
     if (terms_.hasTerms() && results_.node(node).EntryCount > 0) filterByContent(node);
+    commitNode(slot, node);
+    for (const std::string& name : subFolders) {
+        if (terminated_) break;
+        SearchFolder(os::joinPath(path, name));
+    }
+}
+
+void TFinder::commitNode(int slot, int node)
+{
     // Duplicates mode sorts the whole list once at the end: binary insertion in stored order
     // gives the same order as inserting folder by folder, without the quadratic moves.
     if (!duplicatesMode() && results_.node(node).EntryCount > 0)
@@ -174,10 +206,76 @@ void TFinder::SearchFolder(const std::string& path)
         rowCount_ = results_.EntryCount;
         host_.rowCountChanged(results_.EntryCount, results_.NodeCount);
     }
+}
+
+namespace {
+
+// Folders listed ahead of the one being committed, at most.
+constexpr std::size_t kMaxPendingFolders = 256;
+
+}  // namespace
+
+void TFinder::searchAhead(const std::string& path)
+{
+    setCurrentPath(path);
+    if (path.empty() || !visited_->insert(path).second) return;
+    PendingFolder folder;
+    folder.path = path;
+    std::vector<std::string> subFolders;
+    ListFinderFolder(path, results_, *masks_, filterFlags_ | kFilterFinder, options_, folder.items,
+                     Recurse ? &subFolders : nullptr);
+    folder.batch = std::make_shared<ScanBatch>();
+    for (std::size_t i = 0; i < folder.items.size(); ++i) {
+        const ListedItem& item = folder.items[i];
+        if ((item.attributes & os::kAttrDirectory) != 0) continue;   // folders never pass
+        folder.batch->jobs.push_back({os::joinPath(path, item.name), item.size});
+        folder.jobItem.push_back(i);
+    }
+    pool_->submit(folder.batch, terminated_);
+    pending_.push_back(std::move(folder));
+    commitReady(pending_.size() > kMaxPendingFolders);
     for (const std::string& name : subFolders) {
         if (terminated_) break;
-        SearchFolder(os::joinPath(path, name));
+        searchAhead(os::joinPath(path, name));
     }
+}
+
+void TFinder::commitReady(bool waitForFront)
+{
+    // After a stop only the folder in front is committed (by drainPending), as when one
+    // thread is stopped in the middle of a folder.
+    while (!pending_.empty() && !terminated_) {
+        PendingFolder& front = pending_.front();
+        if (!pool_->done(*front.batch)) {
+            if (!waitForFront) return;
+            pool_->wait(*front.batch);
+            waitForFront = false;
+        }
+        commitPending(front);
+        pending_.pop_front();
+    }
+}
+
+void TFinder::drainPending()
+{
+    while (!pending_.empty() && !terminated_) commitReady(true);
+    if (pending_.empty()) return;
+    // Stopped: the folder in front keeps what was scanned, the rest is dropped.
+    pool_->wait(*pending_.front().batch);
+    commitPending(pending_.front());
+    pending_.clear();
+}
+
+void TFinder::commitPending(PendingFolder& folder)
+{
+    setCurrentPath(folder.path);
+    const int slot = panels::FindNodeSlot(folder.path, results_);
+    if (slot < 0) return;
+    panels::AppendNode(folder.path, results_);
+    const int node = results_.NodeCount + 1;
+    for (std::size_t j = 0; j < folder.jobItem.size(); ++j)
+        if (folder.batch->passed[j]) StoreListedItem(results_, node, folder.items[folder.jobItem[j]]);
+    commitNode(slot, node);
 }
 
 void TFinder::filterByContent(int node)
@@ -198,7 +296,7 @@ void TFinder::filterByContent(int node)
     }
     if (!jobs.empty()) setCurrentPath(jobs.front().path);
     std::vector<char> passed;
-    pool_->scan(jobs, passed, terminated_);
+    pool_->scan(jobs, passed, terminated_, [this](const std::string& file) { setCurrentPath(file); });
     for (size_t j = 0; j < jobs.size(); ++j)
         if (passed[j]) results_.entry(jobEntry[j]).StateFlags &= ~panels::kEntryRemove;
     const panels::WriteGuard guard = panels::LockForWriting(results_);

@@ -8,10 +8,14 @@
 #include "finder/ContentMatcher.h"
 #include "finder/ContentScanPool.h"
 #include "finder/ContentTerms.h"
+#include "finder/FinderCriteria.h"
 #include "finder/FinderHost.h"
+#include "finder/FinderListing.h"
+#include "finder/NameMasks.h"
 #include "panels/PanelState.h"
 
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -34,6 +38,10 @@ public:
     ~TFinder();   // asks a running search to stop and waits for it
     TFinder(const TFinder&) = delete;
     TFinder& operator=(const TFinder&) = delete;
+
+    // Start sequence steps 4 and 5: the search paths (none when only the chosen entries are
+    // searched; then Recurse stays true), Recurse, the content terms and AllWords.
+    void UseCriteria(const FinderCriteria& criteria, const std::string& codePage = os::kDefaultAnsiCodePage);
 
     // Set before the run starts.
     std::optional<std::vector<std::string>> SearchPaths;   // none: the chosen entries only
@@ -73,6 +81,20 @@ private:
     std::uint32_t duplicateKind() const { return results_.Filter.FinderWord1; }
     void setCurrentPath(std::string path);
     void SearchFolder(const std::string& path);
+    // With helper threads a content search lists ahead: folders are listed depth first and
+    // their files queued for scanning, and each folder is committed, in the same order, as
+    // soon as its files are scanned.
+    struct PendingFolder {
+        std::string path;
+        std::vector<ListedItem> items;
+        std::vector<std::size_t> jobItem;   // the item of each scan job
+        std::shared_ptr<ScanBatch> batch;
+    };
+    void searchAhead(const std::string& path);
+    void commitReady(bool waitForFront);
+    void commitPending(PendingFolder& folder);
+    void drainPending();
+    void commitNode(int slot, int node);
     void filterByContent(int node);
     void searchChosen();
     void TestChosenFile(const std::string& folder, const std::string& name);
@@ -98,6 +120,9 @@ private:
     std::string currentPath_;
     std::string statusText_;
     std::vector<int> groupStarts_;
+    std::optional<NameMasks> masks_;
+    bool pipelined_ = false;
+    std::deque<PendingFolder> pending_;
     std::optional<std::unordered_set<std::string>> visited_;   // folders listed in this run
     std::thread thread_;
 };

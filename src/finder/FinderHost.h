@@ -24,6 +24,9 @@ public:
     // A folder's results were committed; called while the result lock is held, so an
     // implementation may read the node (vrx prints it) but must not wait for the window.
     virtual void nodeCommitted(const panels::TstateOfBrowser& /*results*/, int /*node*/) {}
+    // The last call of a run, after Finished() has turned true: the window's end-of-search
+    // (the thread may still be winding down: join it with WaitFor()).
+    virtual void searchEnded() {}
 };
 
 // The user's chosen entries, for a search of the chosen entries only: the panel walk of the

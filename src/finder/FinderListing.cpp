@@ -43,16 +43,15 @@ bool isSpecialType(unsigned char type)
 
 }  // namespace
 
-bool ReadFinderFolder(panels::TstateOfBrowser& state, int node, std::uint32_t filterFlags, std::uint32_t options,
+bool ListFinderFolder(const std::string& path, const panels::TstateOfBrowser& state, const NameMasks& masks,
+                      std::uint32_t filterFlags, std::uint32_t options, std::vector<ListedItem>& items,
                       std::vector<std::string>* subFolders)
 {
-    const std::string path(state.PathOf(state.node(node)));
     const OpenFolder folder(path);
     if (folder.get() == nullptr) return false;
     const int dirFd = dirfd(folder.get());
     const bool showHidden = (options & panels::kOptionShowHidden) != 0;
-    const bool masksApply = (filterFlags & panels::kListAllFolders) == 0 && !state.MaskList.empty();
-    const NameMasks masks(state.MaskList);
+    const bool masksApply = (filterFlags & panels::kListAllFolders) == 0 && !masks.empty();
     const bool filesOnly = (filterFlags & panels::kListFilesOnly) != 0;
 
     for (;;) {
@@ -87,24 +86,38 @@ bool ReadFinderFolder(panels::TstateOfBrowser& state, int node, std::uint32_t fi
         item.size = S_ISDIR(sx.stx_mode) ? 0 : sx.stx_size;
         item.writeTime = os::toFileTime(static_cast<std::int64_t>(sx.stx_mtime.tv_sec), sx.stx_mtime.tv_nsec);
         if (!panels::EntryPasses(filterFlags, state.Filter, state.MaskList, item, options)) continue;
-
-        const bool isFolder = (item.attributes & os::kAttrDirectory) != 0;
-        const panels::WriteGuard guard = panels::LockForWriting(state);
-        if (state.EntryCount >= state.EntryCapacity) panels::GrowEntries(state, panels::kEntryStepReading);
-        panels::TFileEntry& e = state.entry(state.EntryCount);
-        e = panels::TFileEntry{};
-        e.Size = item.size;
-        e.WriteTime = item.writeTime;
-        e.Attributes = item.attributes;
-        e.Node = node;
-        e.StateFlags = type == DT_LNK ? panels::kEntryLink : 0;
-        e.NameOffset = state.Texts->Add(nameView);
-        e.NameLength = static_cast<std::int32_t>(nameView.size());
-        e.ExtOffset = panels::ExtensionOffset(nameView, e.NameOffset, isFolder);
-        ++state.EntryCount;
-        ++state.node(node).EntryCount;
+        items.push_back({std::string(nameView), item.attributes, item.size, item.writeTime, type == DT_LNK});
     }
     return true;
+}
+
+void StoreListedItem(panels::TstateOfBrowser& state, int node, const ListedItem& item)
+{
+    const bool isFolder = (item.attributes & os::kAttrDirectory) != 0;
+    const panels::WriteGuard guard = panels::LockForWriting(state);
+    if (state.EntryCount >= state.EntryCapacity) panels::GrowEntries(state, panels::kEntryStepReading);
+    panels::TFileEntry& e = state.entry(state.EntryCount);
+    e = panels::TFileEntry{};
+    e.Size = item.size;
+    e.WriteTime = item.writeTime;
+    e.Attributes = item.attributes;
+    e.Node = node;
+    e.StateFlags = item.link ? panels::kEntryLink : 0;
+    e.NameOffset = state.Texts->Add(item.name);
+    e.NameLength = static_cast<std::int32_t>(item.name.size());
+    e.ExtOffset = panels::ExtensionOffset(item.name, e.NameOffset, isFolder);
+    ++state.EntryCount;
+    ++state.node(node).EntryCount;
+}
+
+bool ReadFinderFolder(panels::TstateOfBrowser& state, int node, const NameMasks& masks, std::uint32_t filterFlags,
+                      std::uint32_t options, std::vector<std::string>* subFolders)
+{
+    std::vector<ListedItem> items;
+    const bool listed =
+        ListFinderFolder(std::string(state.PathOf(state.node(node))), state, masks, filterFlags, options, items, subFolders);
+    for (const ListedItem& item : items) StoreListedItem(state, node, item);
+    return listed;
 }
 
 }  // namespace vrx::finder

@@ -1,10 +1,11 @@
 #pragma once
-// Lists one folder into the result set for the Finder. It stores what the panel model's
-// ReadDirectory stores (every item that passes EntryPasses), but it tests a name against the
-// masks before it asks the file system for the item's size and times, so a name search does
-// not pay one stat per entry; and it leaves links to folders out of the sub-folder list, so
-// the walk never follows them.
+// Lists one folder for the Finder. It keeps what the panel model's ReadDirectory keeps (every
+// item that passes EntryPasses), but it tests a name against the masks before it asks the
+// file system for the item's size and times, so a name search does not pay one stat per
+// entry; and it leaves links to folders out of the sub-folder list, so the walk never follows
+// them.
 
+#include "finder/NameMasks.h"
 #include "panels/PanelState.h"
 
 #include <cstdint>
@@ -13,11 +14,26 @@
 
 namespace vrx::finder {
 
-// Appends the passing items of the node's folder to the node (the state's guard is taken for
-// each growth and each stored entry); the names of sub-folders to search (not hidden unless
-// the option 0x80 is set, never links) go to subFolders when given. False when the folder
-// cannot be listed.
-bool ReadFinderFolder(panels::TstateOfBrowser& state, int node, std::uint32_t filterFlags, std::uint32_t options,
+struct ListedItem {
+    std::string name;
+    std::uint32_t attributes = 0;
+    std::uint64_t size = 0;
+    os::FileTime writeTime = 0;
+    bool link = false;
+};
+
+// The passing items of a folder, in the order the file system lists them; the names of
+// sub-folders to search (not hidden unless the option 0x80 is set, never links) go to
+// subFolders when given. False when the folder cannot be listed.
+bool ListFinderFolder(const std::string& path, const panels::TstateOfBrowser& state, const NameMasks& masks,
+                      std::uint32_t filterFlags, std::uint32_t options, std::vector<ListedItem>& items,
                       std::vector<std::string>* subFolders);
+
+// Appends one listed item to a node (taking the state's guard for the growth and the store).
+void StoreListedItem(panels::TstateOfBrowser& state, int node, const ListedItem& item);
+
+// Both: the node's folder listed straight into the node.
+bool ReadFinderFolder(panels::TstateOfBrowser& state, int node, const NameMasks& masks, std::uint32_t filterFlags,
+                      std::uint32_t options, std::vector<std::string>* subFolders);
 
 }  // namespace vrx::finder

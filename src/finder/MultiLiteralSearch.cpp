@@ -61,7 +61,17 @@ inline std::uint16_t pairKey(unsigned char first, unsigned char second)
 
 }  // namespace
 
-MultiLiteralSearch::MultiLiteralSearch(std::vector<LiteralForms> literals)
+bool MultiLiteralSearch::Supports(Engine engine)
+{
+#if VRX_FINDER_X86
+    if (engine == Engine::Avx2) return __builtin_cpu_supports("avx2");
+    return true;
+#else
+    return engine != Engine::Avx2 && engine != Engine::Sse2;
+#endif
+}
+
+MultiLiteralSearch::MultiLiteralSearch(std::vector<LiteralForms> literals, Engine engine)
 {
     literals_.reserve(literals.size());
     for (LiteralForms& forms : literals) {
@@ -99,7 +109,12 @@ MultiLiteralSearch::MultiLiteralSearch(std::vector<LiteralForms> literals)
         maxLength_ = std::max<size_t>(maxLength_, l.length);
         literals_.push_back(std::move(l));
     }
-    tableMode_ = literals_.size() > kSimdLimit;
+    if (engine == Engine::Best) {
+        engine = literals_.size() > kSimdLimit ? Engine::Table : Supports(Engine::Avx2) ? Engine::Avx2
+                 : Supports(Engine::Sse2) ? Engine::Sse2 : Engine::Scalar;
+    }
+    engine_ = engine;
+    tableMode_ = engine == Engine::Table;
     if (!tableMode_) return;
     pairBits_.assign(65536 / 64, 0);
     for (std::uint32_t index = 0; index < literals_.size(); ++index) {
@@ -147,6 +162,7 @@ bool MultiLiteralSearch::search(const unsigned char* data, size_t size,
     std::erase_if(wanted, [this](std::uint32_t l) { return literals_[l].length == 0; });
     if (wanted.empty() || size == 0) return false;
     return tableMode_ ? searchTable(data, size, wanted, sink) : searchSimd(data, size, wanted, sink);
+
 }
 
 bool MultiLiteralSearch::searchScalar(const unsigned char* data, size_t from, size_t size,
@@ -248,8 +264,12 @@ bool MultiLiteralSearch::searchSimd(const unsigned char* data, size_t size,
                                     std::vector<std::uint32_t>& wanted, FoundSink& sink) const
 {
 #if VRX_FINDER_X86
-    static const bool hasAvx2 = __builtin_cpu_supports("avx2");
-    return hasAvx2 ? searchSimdAvx2(data, size, wanted, sink) : searchSimdSse2(data, size, wanted, sink);
+    // A wanted list longer than the lanes (only when an engine was forced) takes the scalar path.
+    if (wanted.size() <= kSimdLimit) {
+        if (engine_ == Engine::Avx2) return searchSimdAvx2(data, size, wanted, sink);
+        if (engine_ == Engine::Sse2) return searchSimdSse2(data, size, wanted, sink);
+    }
+    return searchScalar(data, 0, size, wanted, sink);
 #else
     return searchScalar(data, 0, size, wanted, sink);
 #endif

@@ -18,7 +18,14 @@ struct LiteralForms {
 
 class MultiLiteralSearch {
 public:
-    explicit MultiLiteralSearch(std::vector<LiteralForms> literals);
+    // How the bytes are searched: the best the processor offers, or a given path (the tests
+    // run every path on the same inputs).
+    enum class Engine { Best, Avx2, Sse2, Table, Scalar };
+
+    explicit MultiLiteralSearch(std::vector<LiteralForms> literals, Engine engine = Engine::Best);
+
+    // Whether this processor can run an engine.
+    static bool Supports(Engine engine);
 
     size_t literalCount() const { return literals_.size(); }
     size_t maxLength() const { return maxLength_; }
@@ -65,6 +72,7 @@ private:
     std::vector<Literal> literals_;
     size_t maxLength_ = 0;
     bool tableMode_ = false;
+    Engine engine_ = Engine::Best;
     // Table mode: bit per (byte, next byte) pair that starts some literal's pair; one-byte
     // literals mark their byte in singles_.
     std::vector<std::uint64_t> pairBits_;

@@ -91,6 +91,20 @@ TEST(BatchReplaceInText, KindIsNotUsed)
     EXPECT_EQ(batch::BatchReplaceInText("xax", block, 1, count), "xbx");
 }
 
+TEST(ReadBatchPair, GivesFlagsAndTextsWithoutLineFeeds)
+{
+    const auto block = blockOf({ci("a\r\nb", "x\n"), cs("Q", "r")});
+    batch::TBatchPair pair;
+    ASSERT_TRUE(batch::ReadBatchPair(block, 1, pair));
+    EXPECT_EQ(pair.flags, 0);
+    EXPECT_EQ(pair.find, "a\rb");
+    EXPECT_EQ(pair.replace, "x");
+    ASSERT_TRUE(batch::ReadBatchPair(block, 2, pair));
+    EXPECT_EQ(pair.flags, 1);
+    EXPECT_FALSE(batch::ReadBatchPair(block, 3, pair));
+    EXPECT_FALSE(batch::ReadBatchPair(block, 0, pair));
+}
+
 // Random tables in the whole pattern language against the reference.
 class RandomTables {
 public:

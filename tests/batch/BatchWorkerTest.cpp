@@ -66,7 +66,7 @@ batch::TBatchBlock compiled(const tables::TReplacementTable& table)
 TEST(BatchWorker, FillsInFileMacrosPerFile)
 {
     TempDir dir;
-    const std::string doc = dir.write("a/x.doc", "NAME");
+    const std::string doc = dir.write("a/x.text", "NAME");
     const std::string hashed = dir.write("a#b.txt", "NAME");
     fs::create_directories(dir / "folder");
     const std::string third = dir.write("c.txt", "NAME");
@@ -75,7 +75,7 @@ TEST(BatchWorker, FillsInFileMacrosPerFile)
     batch::TBatchReplacer worker(host, table, compiled(table), false);
     EXPECT_EQ(worker.Run(), 2);
     EXPECT_TRUE(worker.HasMacros());
-    EXPECT_EQ(readFile(doc), "backup of x.doc (0) in " + dir.path() + "/a/");
+    EXPECT_EQ(readFile(doc), "backup of x.text (0) in " + dir.path() + "/a/");
     EXPECT_EQ(readFile(hashed), "backup of a#b.txt (1) in " + dir.path() + "/");
     EXPECT_EQ(readFile(third), "backup of c.txt (2) in " + dir.path() + "/");   // the folder is not counted
     ASSERT_EQ(host.outcomes.size(), 3u);                                         // nor reported
@@ -106,10 +106,11 @@ TEST(BatchWorker, PanelFlagsAndSizes)
     const std::int64_t bigSize = (std::int64_t(1) << 31) + 7;
     fs::resize_file(big, static_cast<std::uintmax_t>(bigSize));
     const auto table = tableOf({{"cat", "tiger"}});
-    RecordingHost host({changed, same, dir / "gone.txt", big});
+    const std::string document = dir.write("letter.docx", "cat");
+    RecordingHost host({changed, same, dir / "gone.txt", big, document});
     batch::TBatchReplacer worker(host, table, compiled(table), false);
     worker.Run();
-    ASSERT_EQ(host.outcomes.size(), 4u);
+    ASSERT_EQ(host.outcomes.size(), 5u);
     const auto& o = host.outcomes;
     EXPECT_EQ(o[0].status, engines::kResultSuccessful);
     EXPECT_EQ(o[0].flags, 0x52u);
@@ -122,9 +123,13 @@ TEST(BatchWorker, PanelFlagsAndSizes)
     EXPECT_EQ(o[2].before, -1);
     EXPECT_EQ(o[3].before, bigSize);
     EXPECT_EQ(o[3].after, bigSize);
+    // No document engine in this run: the document is not supported and marked unchanged.
+    EXPECT_EQ(o[4].status, engines::kResultNotSupported);
+    EXPECT_EQ(o[4].flags, 0xD2u);
+    EXPECT_EQ(readFile(document), "cat");
     EXPECT_EQ(batch::BatchReportFlags(engines::kResultFailed), 0x82u);
     EXPECT_EQ(batch::BatchReportFlags(engines::kResultNotSupported), 0xD2u);
-    EXPECT_EQ(worker.FilesDone(), 4);
+    EXPECT_EQ(worker.FilesDone(), 5);
     EXPECT_EQ(worker.Replacements(), 1);
 }
 
@@ -139,7 +144,7 @@ TEST(BatchWorker, StopEndsTheRunBetweenFiles)
         void OnFileStatus(const TFileResult& r) override
         {
             RecordingHost::OnFileStatus(r);
-            worker->RequestStop();
+            worker->Terminate();
         }
     } host({dir.write("1.txt", "a"), dir.write("2.txt", "a")});
     batch::TBatchReplacer worker(host, table, compiled(table), false);
@@ -176,6 +181,22 @@ TEST(FileMacros, DateFormats)
         {"no macro #dat:x#", "no macro #dat:x#"},
     };
     for (const auto& c : cases) EXPECT_EQ(batch::ExpandDateMacros(c.text, when), c.expected) << c.text;
+}
+
+TEST(FileMacros, ValuesComeOutAsTheyAreInTheName)
+{
+    tables::TReplacementTable table;
+    table.addRow(false, "x", "backup of #FN#.#FE#");
+    table.addRow(false, "y", "#fp##Fn#");
+    const batch::LocalDateTime when{};
+    auto block = batch::ExpandMacros(table, "/a/x.doc", 0, when);
+    ASSERT_TRUE(block);
+    EXPECT_EQ((*block)[0].replace, "backup of x.doc");
+    EXPECT_EQ((*block)[1].replace, "/a/x");
+    block = batch::ExpandMacros(table, "/c#/a#b", 3, when);
+    ASSERT_TRUE(block);
+    EXPECT_EQ((*block)[0].replace, "backup of a#b.");
+    EXPECT_EQ((*block)[1].replace, "/c#/a#b");
 }
 
 TEST(FileMacros, ScanAndPairBlocks)

@@ -110,3 +110,55 @@ TEST(WordPattern, ExpandCaretCodes)
 
 }  // namespace
 }  // namespace vrx::documents
+
+namespace vrx::documents {
+namespace {
+
+// Edits applied to a text split into pieces in any way must give what the same edits give on
+// the text in one piece.
+TEST(StoryEdits, AgreeWithTheTextInOnePieceOnRandomSplits)
+{
+    std::mt19937 random(11);
+    for (int round = 0; round < 3000; ++round) {
+        std::u32string text;
+        for (int i = std::uniform_int_distribution<>(1, 24)(random); i > 0; --i) text += static_cast<char32_t>('a' + random() % 26);
+        StoryText story;
+        story.segments.emplace_back();
+        for (size_t at = 0; at < text.size();) {
+            const size_t size = std::min<size_t>(text.size() - at, random() % 5);   // empty pieces too
+            TextPiece piece;
+            piece.text = text.substr(at, size);
+            story.segments[0].push_back(story.pieces.size());
+            story.pieces.push_back(piece);
+            at += size;
+        }
+        const bool after = random() % 2;
+        std::vector<TextEdit> edits;
+        std::u32string expected;
+        size_t copied = 0;
+        // As the modes make them: replace, delete and insert before put the text before the
+        // first character they touch; insert after puts it after the character before.
+        for (size_t pos = random() % text.size(); pos < text.size(); pos += 1 + random() % 6) {
+            TextEdit edit;
+            edit.from = after ? std::max<size_t>(pos, 1) : pos;
+            edit.to = after ? edit.from : std::min(text.size(), pos + random() % 3);
+            edit.insert = std::u32string(1 + random() % 2, U'#');
+            edit.anchor = after ? edit.from - 1 : edit.from;
+            edit.after = after;
+            expected += text.substr(copied, edit.from - copied) + edit.insert;
+            copied = edit.to;
+            pos = std::max(pos, edit.to);
+            edits.push_back(edit);
+        }
+        expected += text.substr(copied);
+        std::vector<std::optional<PieceChange>> changes;
+        applyEdits(story, 0, edits, changes);
+        std::u32string got;
+        for (size_t i = 0; i < story.pieces.size(); ++i)
+            got += i < changes.size() && changes[i] ? changes[i]->text : story.pieces[i].text;
+        ASSERT_EQ(toUtf8(got), toUtf8(expected)) << toUtf8(text) << " round " << round;
+    }
+}
+
+}  // namespace
+}  // namespace vrx::documents

@@ -47,6 +47,26 @@ inline std::map<std::string, std::string> readZip(const std::string& path)
     return out;
 }
 
+// Every entry's stored (compressed) bytes, as they are in the file.
+inline std::map<std::string, std::string> readZipRaw(const std::string& path)
+{
+    std::map<std::string, std::string> out;
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
+    if (!archive) return out;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &st);
+        std::string data(st.comp_size, '\0');
+        zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), ZIP_FL_COMPRESSED);
+        if (st.comp_size) zip_fread(file, data.data(), st.comp_size);
+        zip_fclose(file);
+        out[st.name] = data;
+    }
+    zip_discard(archive);
+    return out;
+}
+
 inline constexpr const char* kW =
     "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
     "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";

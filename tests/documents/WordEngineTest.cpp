@@ -5,6 +5,7 @@
 #include "engines/ResultCodes.h"
 
 #include "documents/DocumentFixtures.h"
+#include "support/FaultInjector.h"
 
 #include <gtest/gtest.h>
 
@@ -186,6 +187,25 @@ TEST(WordEngine, ALinkStaysALinkAndTheFileKeepsItsMode)
     EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     for (const auto& entry : fs::directory_iterator(dir / "real")) EXPECT_EQ(entry.path().filename(), "t.docx");
+}
+
+TEST(WordEngine, AFailedWriteLeavesTheFileAsItWas)
+{
+    test::TempDir dir;
+    const std::string path = makeDoc(dir, "f.docx", test::para("x"));
+    const std::string before = test::readFile(path);
+    TUserParameters parameters;
+    parameters.SetDefault("CreateBackUpCopy", "0");
+    EngineRun run;
+    {
+        test::FaultInjector faults;
+        faults.failWrite(ENOSPC);
+        run = process(path, "x", "y", kModeReplace, &parameters);
+    }
+    EXPECT_EQ(run.result, engines::kResultFailed);
+    EXPECT_EQ(run.stage, kStageSaving);
+    EXPECT_TRUE(test::readFile(path) == before);
+    for (const auto& entry : fs::directory_iterator(dir.path())) EXPECT_EQ(entry.path().filename(), "f.docx");
 }
 
 TEST(WordEngine, AStopRequestLeavesTheFileAsItWas)

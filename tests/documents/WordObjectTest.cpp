@@ -59,6 +59,7 @@ TEST(WordObject, EveryOtherByteOfThePackageStaysAsItWas)
     DocxSpec spec = docx(para("alpha") + "<!-- kept -->" + para("beta &amp; gamma"), para("head"));
     Fixture doc(spec);
     const auto before = doc.parts();
+    const auto stored = test::readZipRaw(doc.path);
     EXPECT_EQ(runAndSave(doc.path, "beta", "delta", 0, kModeReplace), 1);
     const auto after = doc.parts();
     ASSERT_EQ(before.size(), after.size());
@@ -69,6 +70,25 @@ TEST(WordObject, EveryOtherByteOfThePackageStaysAsItWas)
     std::string expected = before.at("word/document.xml");
     expected.replace(expected.find("beta &amp;"), 4, "delta");
     EXPECT_EQ(after.at("word/document.xml"), expected);
+    // Untouched parts keep even their compressed bytes.
+    const auto storedAfter = test::readZipRaw(doc.path);
+    for (const auto& [name, content] : stored)
+        if (name != "word/document.xml") {
+            EXPECT_TRUE(storedAfter.at(name) == content) << name;
+        }
+}
+
+TEST(WordObject, FallbackContentChangesButCountsOnce)
+{
+    const std::string box = "<w:p><w:r><w:t>x box</w:t></w:r></w:p>";
+    const std::string body =
+        "<w:p><w:r><mc:AlternateContent xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\">"
+        "<mc:Choice Requires=\"wps\"><w:drawing><w:txbxContent>" + box + "</w:txbxContent></w:drawing></mc:Choice>"
+        "<mc:Fallback><w:pict><w:txbxContent>" + box + "</w:txbxContent></w:pict></mc:Fallback>"
+        "</mc:AlternateContent></w:r><w:r><w:t>after</w:t></w:r></w:p>";
+    Fixture doc(docx(body));
+    EXPECT_EQ(runAndSave(doc.path, "box", "frame", 0, kModeReplace), 1);
+    EXPECT_EQ(test::wordText(doc.parts()["word/document.xml"]), "x frame\nx frame\nafter\n");
 }
 
 struct FindCase {

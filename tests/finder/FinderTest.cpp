@@ -5,6 +5,7 @@
 #include "panels/MultiFolder.h"
 #include "panels/FolderListing.h"
 #include "panels/PanelOptions.h"
+#include "platform/SystemCalls.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,7 @@ public:
         lastNodes = nodes;
     }
     void statusTextChanged(const std::string& text) override { status = text; }
+    void searchEnded() override { ++ended; }
     void nodeCommitted(const panels::TstateOfBrowser& results, int node) override
     {
         committed.emplace_back(results.PathOf(results.node(node)));
@@ -46,6 +48,7 @@ public:
     int lastEntries = -1;
     int lastNodes = -1;
     std::string status;
+    int ended = 0;
     Names committed;
     std::function<void()> onCommit;
 };
@@ -61,13 +64,8 @@ struct Search {
     {
         PrepareFinderState(criteria, results);
         TFinder finder(results, host, options);
-        finder.SearchPaths = criteria.searchPaths;
-        finder.Recurse = criteria.recurse;
+        finder.UseCriteria(criteria);
         finder.SetScanThreads(threads);
-        if (criteria.findText) {
-            finder.SetContentTerms(criteria.textToFind, criteria.caseSensitive, criteria.termsMode == TermsMode::Phrase);
-            finder.AllWords = criteria.termsMode == TermsMode::And;
-        }
         if (out) *out = &finder;
         finder.Execute();
         EXPECT_TRUE(finder.Finished());
@@ -126,14 +124,29 @@ TEST(Finder, NameMasksFoldersAndHiddenEntries)
         // listed but never entered.
         {"*.txt", true, panels::kOptionShowHidden, {".f.txt", "a.txt", ".hid/e.txt", "sub/d.txt"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.mask);
-        Search s;
-        s.criteria.searchFor = c.mask;
-        s.criteria.searchPaths = {dir.path()};
-        s.criteria.recurse = c.recurse;
-        s.options = c.options;
-        EXPECT_EQ(relative(dir, s.run()), c.expected);
+    // File systems that do not tell an entry's type while listing give the same results.
+    class TypesUnknown : public os::SystemCalls {
+    public:
+        struct dirent* readdir(DIR* folder) override
+        {
+            struct dirent* entry = os::SystemCalls::readdir(folder);
+            if (entry != nullptr) entry->d_type = DT_UNKNOWN;
+            return entry;
+        }
+    };
+    for (const bool typesKnown : {true, false}) {
+        TypesUnknown unknown;
+        std::optional<os::ScopedSystemCalls> seam;
+        if (!typesKnown) seam.emplace(unknown);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.mask + (typesKnown ? "" : " (types unknown)"));
+            Search s;
+            s.criteria.searchFor = c.mask;
+            s.criteria.searchPaths = {dir.path()};
+            s.criteria.recurse = c.recurse;
+            s.options = c.options;
+            EXPECT_EQ(relative(dir, s.run()), c.expected);
+        }
     }
 }
 
@@ -152,6 +165,7 @@ TEST(Finder, OverlappingSearchPathsAreListedOnce)
         EXPECT_EQ(relative(dir, s.run(host, results)), (Names{"data/a.txt", "data/sub/b.txt", "data/sub/deep/c.txt"}));
         EXPECT_EQ(host.committed.size(), 3u);
         EXPECT_EQ(host.status, "3 files in finder");
+        EXPECT_EQ(host.ended, 1);
     }
 }
 
@@ -356,6 +370,61 @@ TEST(Finder, StoppingKeepsWhatWasCommitted)
     EXPECT_EQ(found.size(), 1u);
     EXPECT_EQ(host.committed.size(), 1u);
     EXPECT_EQ(host.status, "1 files in finder");
+
+    // A content search with helper threads lists ahead; a stop still ends it at once: the folder
+    // in front may keep what was scanned of it, nothing after it is committed.
+    for (int i = 0; i < 40; ++i) dir.write("g" + std::to_string(i) + "/b.txt", "needle");
+    Search content = s;
+    content.criteria.findText = true;
+    content.criteria.textToFind = "needle";
+    content.threads = 4;
+    const Names all = content.run();
+    EXPECT_EQ(all.size(), 40u);
+    RecordingHost stopped;
+    panels::TstateOfBrowser partial;
+    stopped.onCommit = [&] {
+        if (running) running->Terminate();
+    };
+    const Names kept = content.run(stopped, partial, &running);
+    EXPECT_GE(stopped.committed.size(), 1u);
+    EXPECT_LE(stopped.committed.size(), 2u);
+    for (const std::string& path : kept) EXPECT_NE(std::find(all.begin(), all.end(), path), all.end()) << path;
+}
+
+TEST(Finder, RunsOnItsOwnThread)
+{
+    vrx::test::TempDir dir;
+    for (int i = 0; i < 50; ++i) dir.write("f" + std::to_string(i) + "/a.txt", "needle");
+    FinderCriteria criteria;
+    criteria.searchFor = "";
+    criteria.searchPaths = {dir.path()};
+    criteria.findText = true;
+    criteria.textToFind = "needle";
+    {
+        panels::TstateOfBrowser results;
+        PrepareFinderState(criteria, results);
+        RecordingHost host;
+        TFinder finder(results, host, 0);
+        finder.UseCriteria(criteria);
+        finder.SetScanThreads(3);
+        finder.Start();
+        finder.WaitFor();
+        EXPECT_TRUE(finder.Finished());
+        EXPECT_EQ(host.ended, 1);
+        EXPECT_EQ(host.status, "50 files in finder");
+    }
+    // Dropping a running worker stops it and waits for it.
+    panels::TstateOfBrowser results;
+    PrepareFinderState(criteria, results);
+    RecordingHost host;
+    {
+        TFinder finder(results, host, 0);
+        finder.UseCriteria(criteria);
+        finder.SetScanThreads(3);
+        finder.Start();
+    }
+    EXPECT_EQ(host.ended, 1);
+    EXPECT_LE(host.lastEntries, 50);
 }
 
 // Many files over many folders, scanned by one thread and by several: the same results in the

@@ -219,6 +219,50 @@ private slots:
         QCOMPARE(vrx::gui::ProposedFavoriteName("/"), QString("/"));
     }
 
+    void basketListSavesAndLoadsThroughTheMenu()
+    {
+        Commands c;
+        c.dir.write("a/odd #name.txt", "1");
+        c.start();
+        c.key(Qt::Key_Down);
+        c.form->CopyOrMove(8, false);
+        QCOMPARE(c.context->basket.Master.EntryCount, 1);
+        const QString list = QString::fromStdString(c.dir / "basket.lst");
+        c.form->askBasketListFile = [&](bool) { return list; };
+        c.form->menuNamed("mnuFile")->findChild<QAction*>("mnuSaveBasketList")->trigger();
+        c.form->findChild<QAction*>("mnuClearBasket")->trigger();
+        QCOMPARE(c.context->basket.Master.EntryCount, 0);
+        c.form->menuNamed("mnuFile")->findChild<QAction*>("mnuLoadBasketList")->trigger();
+        QCOMPARE(c.context->basket.Master.EntryCount, 1);
+    }
+
+    void selectFailedAddsToTheChoice()
+    {
+        Commands c;
+        for (const char* n : {"a/f1", "a/f2", "a/f3"}) c.dir.write(n, "x");
+        c.start();
+        auto& s = c.left()->ownState();
+        s.entry(s.EntryAt(1, 1)).ResultStatus = 0x80;
+        s.entry(s.EntryAt(1, 2)).StateFlags |= vrx::panels::kEntryChosen;
+        c.form->menuNamed("mnuMark")->findChild<QAction*>("SelectFailed")->trigger();
+        QCOMPARE(c.left()->state().ChosenCount, 2);
+    }
+
+    void changingToADriveReturnsToItsLastFolderOrItsRoot()
+    {
+        Commands c;
+        std::filesystem::create_directories(c.dir / "a/deep");
+        c.start();
+        TBrowserForm* panel = c.left();
+        const int root = static_cast<int>(c.context->drives.driveIndexOf(c.dir.path()));
+        c.left()->NavigateTo(c.dir / "a/deep");
+        panel->ChangeDrive(root);                  // the drive's last folder is where we are
+        QCOMPARE(panel->currentFolder(), QString::fromStdString(c.dir / "a/deep"));
+        std::filesystem::remove(c.dir / "a/deep");
+        panel->ChangeDrive(root);                  // gone: the drive's root
+        QCOMPARE(panel->currentFolder(), QString::fromStdString(c.context->drives[static_cast<size_t>(root)].letter));
+    }
+
     void shortcutsAreSwallowedWhileBusy()
     {
         Commands c;

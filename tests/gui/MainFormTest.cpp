@@ -4,6 +4,10 @@
 #include "support/TempDir.h"
 
 #include <QAction>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QFrame>
 #include <QMenu>
 
@@ -106,6 +110,23 @@ private slots:
         QVERIFY(copy);
         QCOMPARE(copy->text(), QString("Kopieren"));
         QCOMPARE(copy->shortcut(), QKeySequence("F5"));
+    }
+
+    void aNewMountJoinsTheDriveList()
+    {
+        Window form;
+        form->show();
+        const size_t before = form.context->drives.size();
+        const std::string point = "/mnt/vrx-test-" + std::to_string(::getpid());
+        ::mkdir(point.c_str(), 0755);
+        if (::mount("none", point.c_str(), "tmpfs", 0, nullptr) != 0) {
+            ::rmdir(point.c_str());
+            QSKIP("mounting needs root");
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(form.context->drives.size(), before + 1, 5000);
+        ::umount(point.c_str());
+        ::rmdir(point.c_str());
+        QTRY_COMPARE_WITH_TIMEOUT(form.context->drives.size(), before, 5000);
     }
 
     void settingsRoundTripThroughTheFile()

@@ -175,9 +175,11 @@ void TMoxHeader::paintEvent(QPaintEvent*)
         option.text = items_[c].Text;
         option.textAlignment = items_[c].Alignment;
         option.section = static_cast<int>(c);
+        option.orientation = Qt::Horizontal;
+        option.state |= QStyle::State_Horizontal;
         const bool sorted = static_cast<int>(c) == sortedColumn() && items_[c].AllowDownState;
         if (sorted) {
-            option.state |= QStyle::State_Sunken | QStyle::State_On;
+            option.state |= QStyle::State_Sunken;
             option.sortIndicator = (kindOfSort_ & kSortDescendingBit) != 0 ? QStyleOptionHeader::SortDown
                                                                            : QStyleOptionHeader::SortUp;
         }

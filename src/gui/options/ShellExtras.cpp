@@ -8,6 +8,7 @@
 #include "gui/shell/MainForm.h"
 #include "gui/shell/QuickSearch.h"
 #include "gui/tips/DidYouKnow.h"
+#include "gui/tools/MainToolHost.h"
 
 #include <QAction>
 #include <QEvent>
@@ -72,6 +73,7 @@ void InstallShellExtras(TMainForm& form)
         if (mode != kModeBrowser && form.tools().help(mode)) return;
         THelpWindow::ShowTopic("::/BROWSER.htm");
     });
+    MainToolHost::helpHook() = [](const QString& topic) { THelpWindow::ShowTopic(topic); };
     connectAction(form, "actHelpContents", [] { THelpWindow::ShowTopic("::/CONTENTS.htm"); });
     connectAction(form, "mnuWhatisplugin", [] { THelpWindow::ShowTopic("::/PLUGINS.htm"); });
     connectAction(form, "mnuItemShowTips", [&form] { ShowTipOfTheDay(form); });

@@ -182,6 +182,7 @@ void TBrowserForm::buildWidgets()
         if (e->button() == Qt::LeftButton) EnterCursorEntry();
     };
     grid_->onWheel = [this](int notches) { setCursorRow(cursor_ - notches); };
+    grid_->viewport()->installEventFilter(this);
     grid_->onFocus = [this](bool in) {
         QPalette p = pnlAddressLine_->palette();
         p.setColor(QPalette::Window, in ? palette().color(QPalette::Highlight) : palette().color(QPalette::Window));
@@ -240,7 +241,7 @@ void TBrowserForm::LoadPanelSettings(const PanelSettings& settings)
     if (mode == 3) mode = kModeFull;   // the tree display shows as the Full list
     if (mode != kModeBrief && mode != kModeBasket) mode = kModeFull;
     // No stored widths: Name takes the most, the date needs room for its time.
-    constexpr std::uint64_t kDefaultWidths = 150 | (45 << 9) | (80 << 18) | (std::uint64_t(140) << 27);
+    constexpr std::uint64_t kDefaultWidths = 140 | (45 << 9) | (90 << 18) | (std::uint64_t(140) << 27);
     sgTitle_->setColumnWidth(settings.ColumnsWidth != 0 ? static_cast<std::uint64_t>(settings.ColumnsWidth)
                                                         : kDefaultWidths);
     (void)left;
@@ -297,6 +298,7 @@ void TBrowserForm::NavigateTo(const std::string& folder, const std::string& focu
     if (mode_ == kModeBasket) mode_ = oldMode_;
     driveIndex_ = panels::ProgramDrives().DriveOfPath(panels::NodePath(own_, 1));
     afterNavigation(focusName);
+    rememberFolder();
     emit folderChanged(this);
 }
 
@@ -415,9 +417,28 @@ void TBrowserForm::GoToDriveRoot()
     grid_->setFocus();
 }
 
+void TBrowserForm::rememberFolder()
+{
+    if (lastFolders_ == nullptr || driveList_ == nullptr || mode_ == kModeBasket || driveIndex_ < 0 ||
+        static_cast<size_t>(driveIndex_) >= driveList_->size())
+        return;
+    (*lastFolders_)[(*driveList_)[static_cast<size_t>(driveIndex_)].letter] = currentFolder().toStdString();
+}
+
 void TBrowserForm::ChangeDrive(int index)
 {
     if (driveList_ == nullptr || index < 0 || static_cast<size_t>(index) >= driveList_->size()) return;
+    rememberFolder();
+    // The drive's last folder when it still exists, else its root.
+    if (lastFolders_ != nullptr) {
+        const auto found = lastFolders_->find((*driveList_)[static_cast<size_t>(index)].letter);
+        struct stat st {};
+        if (found != lastFolders_->end() && os::stat(found->second.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            NavigateTo(found->second);
+            grid_->setFocus();
+            return;
+        }
+    }
     cmbDrives_->setCurrentIndex(index);
     GoToDriveRoot();
 }
@@ -630,22 +651,30 @@ void TBrowserForm::RebuildGrid()
         }
     }
     int rowsPerColumn = 1;
+    grid_->horizontalHeader()->setStretchLastSection(mode_ != kModeBrief);
     if (mode_ == kModeBrief) {
         grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         rowsPerColumn = std::max(1, grid_->viewport()->height() / rowHeight);
     } else {
-        grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        // The columns share the header's width, so there is nothing to scroll sideways.
+        grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     }
     model_->reset(&state(), basket ? kModeBasket : mode_, rowsPerColumn, headers);
+    // A folder's header row runs across the whole grid.
+    grid_->clearSpans();
+    if (headers)
+        for (int row = 0; row < model_->stateRows(); ++row)
+            if (model_->rowRef(row).position == 0) grid_->setSpan(row, 0, 1, model_->columnCount());
     grid_->verticalHeader()->setDefaultSectionSize(rowHeight);
     grid_->verticalHeader()->setMinimumSectionSize(rowHeight);
     if (mode_ == kModeBrief) {
         int widest = metrics.horizontalAdvance("12345678.123");
         for (int row = 0; row < model_->stateRows(); ++row)
             widest = std::max(widest, metrics.horizontalAdvance(model_->cell(row, panels::kCellFullName)));
-        const int width = widest + metrics.horizontalAdvance("[]") + 20;
+        // Room for the icon in front and the extension's margin behind.
+        const int width = widest + metrics.horizontalAdvance("[]") + 20 + 20 + 25;
         for (int c = 0; c < model_->columnCount(); ++c) grid_->setColumnWidth(c, width);
     } else if (model_->columnCount() == 1) {
         grid_->setColumnWidth(0, grid_->viewport()->width());
@@ -660,6 +689,19 @@ void TBrowserForm::RebuildGrid()
     cursor_ = std::clamp(cursor_, 0, std::max(0, model_->stateRows() - 1));
     grid_->setCursorRow(cursor_);
     grid_->setPainting(true);
+}
+
+bool TBrowserForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // Brief mode's rows per column follow the grid's own height, known only after layout.
+    if (watched == grid_->viewport() && event->type() == QEvent::Resize && mode_ == kModeBrief) {
+        const int rowHeight = std::max(1, grid_->verticalHeader()->defaultSectionSize());
+        if (grid_->viewport()->height() / rowHeight != model_->rowsPerColumn()) {
+            RebuildGrid();
+            setCursorRow(cursor_);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TBrowserForm::resizeEvent(QResizeEvent* event)

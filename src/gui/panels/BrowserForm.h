@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 class QLabel;
@@ -42,6 +43,7 @@ public:
     // Set-up by the main window, before LoadPanelSettings.
     void setTextLookup(TextLookup lookup);
     void setDriveList(const drives::DriveList* list) { driveList_ = list; }
+    void setLastFolders(std::map<std::string, std::string>* folders) { lastFolders_ = folders; }
     void setGeneralOptions(std::uint32_t options) { options_ = options; }
     void setViewerPrograms(panels::ViewerPrograms programs) { programs_ = std::move(programs); }
     void setBasketView(panels::TstateOfBrowser* view) { basketView_ = view; }
@@ -103,6 +105,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildWidgets();
@@ -130,6 +133,8 @@ private:
     panels::TstateOfBrowser* basketView_ = nullptr;
     std::unique_ptr<panels::TstateOfBrowser> emptyBasket_;
     const drives::DriveList* driveList_ = nullptr;
+    std::map<std::string, std::string>* lastFolders_ = nullptr;
+    void rememberFolder();
     panels::ViewerPrograms programs_;
     std::uint32_t options_ = 31357;
     int layoutBits_ = 241;

@@ -23,14 +23,21 @@ int IconCatalog::indexOf(const QString& iconName)
     return static_cast<int>(names_.size()) - 1;
 }
 
-QIcon IconCatalog::genericFileIcon() const { return QApplication::style()->standardIcon(QStyle::SP_FileIcon); }
+QIcon IconCatalog::genericFileIcon() const
+{
+    if (generic_.isNull()) generic_ = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+    return generic_;
+}
 QIcon IconCatalog::folderIcon() const
 {
-    return QIcon::fromTheme("folder", QApplication::style()->standardIcon(QStyle::SP_DirIcon));
+    if (folder_.isNull()) folder_ = QIcon::fromTheme("folder", QApplication::style()->standardIcon(QStyle::SP_DirIcon));
+    return folder_;
 }
 QIcon IconCatalog::parentIcon() const
 {
-    return QIcon::fromTheme("go-up", QApplication::style()->standardIcon(QStyle::SP_FileDialogToParent));
+    if (parent_.isNull())
+        parent_ = QIcon::fromTheme("go-up", QApplication::style()->standardIcon(QStyle::SP_FileDialogToParent));
+    return parent_;
 }
 
 QIcon IconCatalog::icon(int index) const
@@ -41,7 +48,10 @@ QIcon IconCatalog::icon(int index) const
         if (index >= 0 && index < names_.size()) name = names_.at(index);
     }
     if (name.isEmpty()) return genericFileIcon();
-    return QIcon::fromTheme(name, genericFileIcon());
+    if (static_cast<size_t>(index) >= icons_.size()) icons_.resize(static_cast<size_t>(index) + 1);
+    QIcon& cached = icons_[static_cast<size_t>(index)];
+    if (cached.isNull()) cached = QIcon::fromTheme(name, genericFileIcon());
+    return cached;
 }
 
 int IconCatalog::indexForExtension(std::string_view extension)

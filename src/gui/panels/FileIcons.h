@@ -32,6 +32,9 @@ public:
 private:
     mutable std::mutex lock_;
     QStringList names_;
+    // Looking an icon up in the theme is slow; each is made once, on the GUI thread.
+    mutable std::vector<QIcon> icons_;
+    mutable QIcon generic_, folder_, parent_;
     std::unordered_map<std::string, int> byExtension_;
 };
 

@@ -141,8 +141,8 @@ public:
         }
         rect.adjust(2, 0, -2, 0);
         if (header) {
-            if (index.column() == 0) painter->drawText(rect.adjusted(0, 0, 2000, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                                                       model->cell(row, panels::kCellName) + "/");
+            if (index.column() == 0)
+                painter->drawText(rect, Qt::AlignVCenter | Qt::AlignLeft, model->cell(row, panels::kCellName) + "/");
         } else if (mode == kModeBrief) {
             const QString name = model->cell(row, panels::kCellName);
             const QString ext = model->cell(row, panels::kCellExtension);

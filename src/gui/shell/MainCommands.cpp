@@ -173,7 +173,7 @@ void TMainForm::DeleteChosen(bool forceTrash)
         request.options = context_.settings.mainForm.GeneralCheckContainer;
         if (forceTrash) request.options |= kGeneralDeleteToTrash;
         // A name no file has: the refresh afterwards keeps the cursor's row.
-        panel->ownState().FocusName = "\x01";
+        panel->ownState().FocusName.assign(1, char(1));
         BusyFlag = true;
         GuiOperationHost host(walk, this);
         fileops::StartFileOperation(request, walk, host);

@@ -9,11 +9,15 @@
 #include "panels/ProgramStarter.h"
 #include "core/ColourTable.h"
 #include "core/SettingsLocation.h"
+#include "platform/SystemCalls.h"
 #include "core/Translator.h"
 #include "gui/shell/MainTexts.h"
 #include "gui/options/ShellExtras.h"
 #include "gui/shell/PlaceholderTool.h"
 #include "gui/shell/QuickSearch.h"
+#include "gui/tools/MainToolHost.h"
+#include "gui/tools/batch/BatchReplacerForm.h"
+#include "gui/tools/replacer/ReplacerForm.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -30,6 +34,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -82,6 +87,8 @@ TMainForm::TMainForm(ProgramContext& context, QWidget* parent)
     createHosts();
     registerTools();
     createPanels();
+    connectCommands();
+    watchMounts();
     pnlSearch_ = new QuickSearchBox(this);
     pnlSearch_->setCaption(text_(422));
     pnlSearch_->onOpenChanged = [this](bool open) { menuBar()->setEnabled(!open); };
@@ -93,7 +100,27 @@ TMainForm::TMainForm(ProgramContext& context, QWidget* parent)
     InstallShellExtras(*this);
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm()
+{
+    mountWatch_.reset();
+    if (mountInfoFd_ >= 0) os::close(mountInfoFd_);
+}
+
+void TMainForm::watchMounts()
+{
+    mountInfoFd_ = os::open("/proc/self/mountinfo", O_RDONLY);
+    if (mountInfoFd_ < 0) return;
+    mountWatch_ = std::make_unique<QSocketNotifier>(mountInfoFd_, QSocketNotifier::Exception);
+    connect(mountWatch_.get(), &QSocketNotifier::activated, this, [this] {
+        // Reading the table again re-arms the notification.
+        char buffer[4096];
+        os::lseek(mountInfoFd_, 0, SEEK_SET);
+        while (os::read(mountInfoFd_, buffer, sizeof buffer) > 0) {
+        }
+        if (context_.drives.refresh(drives::kWithNetwork | drives::kWithBasket))
+            pnlWithImgDrives_->build(context_.drives, 0, popFavoritesFolders_);
+    });
+}
 
 void TMainForm::setTextLookup(TextLookup lookup)
 {
@@ -173,7 +200,7 @@ void TMainForm::createMenus()
     addItem(files, "mnuDisConDrive", 428)->setVisible(false);
     addItem(files, "mnuProperties", 429, QKeySequence("Alt+Return"));
     QAction* exit = addItem(files, "mnuExit", 430, QKeySequence("Alt+F4"), 7);
-    connect(exit, &QAction::triggered, qApp, &QApplication::quit);
+    connect(exit, &QAction::triggered, this, &QWidget::close);
 
     QMenu* view = bar->addMenu(text_(431));
     view->setObjectName("mnuMView");
@@ -374,6 +401,7 @@ void TMainForm::createPanels()
         panel->setBasketView(&context_.basket.View(host == pnlLeft_ ? panels::kViewLeft : panels::kViewRight));
         panel->setTextLookup(uiText);
         panel->setDriveList(&context_.drives);
+        panel->setLastFolders(&context_.lastFolders);
         panel->setGeneralOptions(s.GeneralCheckContainer);
         panel->setViewerPrograms({s.Viewer, s.Editor});
         panel->setLook(look);
@@ -458,6 +486,10 @@ void TMainForm::panelActivated(TBrowserForm* panel)
 void TMainForm::RefreshPanels()
 {
     if (BusyFlag) return;
+    if (pnlSearch_ != nullptr) pnlSearch_->close();
+    // A chosen-file walk under way keeps its source as it is.
+    for (TBrowserForm* panel : {leftPanel_, rightPanel_})
+        if (panel != nullptr && panel->state().Busy) return;
     if (context_.drives.refresh(drives::kWithNetwork | drives::kWithBasket)) {
         pnlWithImgDrives_->build(context_.drives, 0, popFavoritesFolders_);
     }
@@ -563,13 +595,29 @@ void TMainForm::registerTools()
         {500, "Replacer", "Finds text in many files and replaces, inserts, deletes or counts it."},
         {300, "Batch Replacer", "Applies a whole table of find/replace pairs to every chosen file."},
     };
+    auto* host = new MainToolHost(*this);
     const QList<QAction*> modes = ActionModes_->actions();
     int index = 1;
     for (const auto& t : kTools) {
-        auto* page = new PlaceholderTool(t.name, t.purpose);
-        tools_.add(pnlUtil_, page, page, t.base, modes[index++]);
+        QWidget* form = nullptr;
+        IToolPage* page = nullptr;
+        if (t.base == TReplacerForm::kTextBase) {
+            auto* tool = new TReplacerForm(*host, context_.ini);
+            form = tool;
+            page = tool;
+        } else if (t.base == TBatchReplacerForm::kTextBase) {
+            auto* tool = new TBatchReplacerForm(*host, context_.ini);
+            form = tool;
+            page = tool;
+        } else {
+            auto* tool = new PlaceholderTool(t.name, t.purpose);
+            form = tool;
+            page = tool;
+        }
+        tools_.add(pnlUtil_, form, page, t.base, modes[index++]);
     }
     tools_.buildConstraints();
+    tools_.loadAll();
 }
 
 QAction* TMainForm::modeAction(int mode) const
@@ -655,7 +703,8 @@ void TMainForm::UpdateStartAction()
 {
     bool visible = false;
     QWidget* panel = GetActivePanel(&visible);
-    actLaunchOperation_->setEnabled(panel != nullptr && visible && tools_.canStart(ToolMode, nullptr));
+    auto* browser = qobject_cast<TBrowserForm*>(panel);
+    actLaunchOperation_->setEnabled(browser != nullptr && visible && tools_.canStart(ToolMode, &browser->state()));
 }
 
 void TMainForm::EnableModeControls(bool enabled)

@@ -13,8 +13,10 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
 class QAction;
+class QSocketNotifier;
 class QActionGroup;
 #include <QFrame>
 class QLabel;
@@ -87,6 +89,13 @@ public:
     void SetViewMode(int tag);
     void SortActivePanel(int code);
     void AddToFavorites();
+    void bottomButtonsClick(int tag);
+    void SaveBasketList();
+    void LoadBasketList();
+    void ClearBasket();
+    void ShowAbout();
+    // Tests give file names instead of the file dialogs.
+    std::function<QString(bool save)> askBasketListFile;
     // Our own context menu for the entry under a panel's cursor.
     void ShowPanelContextMenu(TBrowserForm* panel, const QPoint& globalPos);
     QMenu* favoritesMenu() const { return popFavoritesFolders_; }
@@ -111,6 +120,7 @@ protected:
 
 private:
     void createActions();
+    void connectCommands();
     void createMenus();
     void createBars();
     void createHosts();
@@ -143,6 +153,10 @@ public:
 private:
     QuickSearchBox* pnlSearch_ = nullptr;
     QMenu* popFavoritesFolders_ = nullptr;
+    // The kernel marks /proc/self/mountinfo when a file system comes or goes.
+    int mountInfoFd_ = -1;
+    std::unique_ptr<QSocketNotifier> mountWatch_;
+    void watchMounts();
     bool swallowKeyPress_ = false;
     TBrowserForm* activeBrowser(bool requireVisible = true) const;
     TBrowserForm* otherBrowser(TBrowserForm* panel) const;

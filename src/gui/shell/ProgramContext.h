@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -23,7 +24,9 @@ struct ProgramContext {
     MainSettings settings;
     drives::DriveList drives;
     std::unique_ptr<panels::DriveListSource> driveSource;
-    panels::TBasket basket;    // program-wide: both panels show their own view of it
+    panels::TBasket basket;
+    // The last folder shown on each drive (mount point -> folder), shared by both panels.
+    std::map<std::string, std::string> lastFolders;    // program-wide: both panels show their own view of it
     std::string startFolder;   // from the command line: the active panel opens it
 
     // Settings location, texts and language, drive list; in the start-up order.

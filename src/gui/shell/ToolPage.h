@@ -2,9 +2,12 @@
 // What every tool window offers the main window; the main window never touches a tool's
 // controls directly.
 
+namespace vrx::panels {
+struct TstateOfBrowser;
+}
 namespace vrx {
 class TUserParameters;
-struct TstateOfBrowser;
+using panels::TstateOfBrowser;
 }
 
 namespace vrx::gui {

@@ -1,0 +1,121 @@
+#pragma once
+// The results window of a replace run (Replacer, Batch Replacer) or a rename run (Renamer): one
+// row per file as the worker reports it, the running totals, stopping with "Abort operation?",
+// the filters and the HTML report once the run has ended. Modal; the worker runs on its own
+// thread and every call it makes reaches this window on the user-interface thread.
+
+#include "batch/BatchReplacer.h"
+#include "gui/tools/GuiThread.h"
+#include "gui/tools/ToolHost.h"
+#include "jobs/ReplacerHost.h"
+#include "results/ResultsModel.h"
+
+#include <QDialog>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+
+namespace vrx::gui {
+
+class ResultsTableModel;
+
+class TViewRenReplacer : public QDialog {
+    Q_OBJECT
+public:
+    TViewRenReplacer(ToolHost& host, QWidget* parent = nullptr);
+    ~TViewRenReplacer() override;
+
+    static void RegisterDefaultTexts();
+
+    // results::kReplaceRun or results::kRenameRun.
+    void SetResultsMode(int mode);
+    void setSaveResultsVisible(bool visible);
+    void appendCaption(const QString& text);
+
+    // The worker's loop, run on a thread of its own; stop asks it to end. progress (optional)
+    // gives the comment line a "files done" figure a few times a second.
+    void startWorker(std::function<int()> body, std::function<void()> stop,
+                     std::function<QString()> progress = {});
+
+    // Handlers of the workers (user-interface thread).
+    bool AddFileRow(ChosenFileSource& source, TChosenFile& item);
+    void ShowFileResult(int status, int extra, std::int32_t count, std::int64_t sizeBefore, std::int64_t sizeAfter);
+    void ShowRenameLine(const std::string& line);
+    void ShowRenameStatus(int status);
+    void RunEnded(int finalState);
+
+    bool runFinished() const { return runFinished_; }
+    bool aborted() const { return model_.Aborted(); }
+    QString comment() const;
+    const results::TResultsModel& model() const { return model_; }
+    ResultsTableModel* rowsModel() const { return infoModel_; }
+    ResultsTableModel* totalsModel() const { return statusModel_; }
+    QTableView* infoGrid() const { return sgInfo_; }
+
+    void ApplyResultFilter(int tag);
+    // Writes the report; the error message when it cannot.
+    bool saveResults(const QString& fileName);
+    // Asks, stops and waits as the close commands do; true when the window may close.
+    bool mayClose();
+
+public slots:
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void btnSaveResultsClick();
+    void btnHelpFClick();
+    void refreshComment();
+    void layoutColumns();
+
+    ToolHost& host_;
+    results::TResultsModel model_;
+    ResultsTableModel* infoModel_ = nullptr;
+    ResultsTableModel* statusModel_ = nullptr;
+    QTableView* sgInfo_ = nullptr;
+    QTableView* sgStatus_ = nullptr;
+    QLabel* pnlFilesComment_ = nullptr;
+    QWidget* pnlBtn_ = nullptr;
+    QLabel* lblFilesToShow_ = nullptr;
+    QRadioButton* filters_[4] = {};
+    QPushButton* btnHelpF_ = nullptr;
+    QPushButton* btnCancel_ = nullptr;
+    QWidget* pnlSaveResults_ = nullptr;
+    QPushButton* btnSaveResults_ = nullptr;
+    QTimer progressTimer_;
+    std::function<void()> stop_;
+    std::function<QString()> progress_;
+    WorkerThread worker_;
+    bool runFinished_ = false;
+    bool workerStarted_ = false;
+    bool closing_ = false;
+};
+
+// The replace workers' host: files come from the walk through the window, results go to it.
+class ResultsWindowHost : public jobs::TReplacerHost {
+public:
+    ResultsWindowHost(TViewRenReplacer& window, ChosenFileSource& source) : window_(window), source_(source) {}
+
+    bool OnGetNextFile(TChosenFile& item) override;
+    void OnFileStatus(const TFileResult& report) override;
+    void OnFileResult(int status, int extra, std::int32_t count, std::int64_t sizeBefore,
+                      std::int64_t sizeAfter) override;
+    // The window learns of the end from the worker's thread itself.
+    void OnRunEnded(int) override {}
+
+private:
+    TViewRenReplacer& window_;
+    ChosenFileSource& source_;
+};
+
+}  // namespace vrx::gui

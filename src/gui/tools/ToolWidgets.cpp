@@ -1,0 +1,67 @@
+#include "gui/tools/ToolWidgets.h"
+
+#include "gui/controls/MoxComboBox.h"
+
+#include <QApplication>
+#include <QPalette>
+
+namespace vrx::gui {
+
+ToolTitleBar::ToolTitleBar(QWidget* parent) : QLabel(parent)
+{
+    setObjectName("pnlNameTools");
+    setAutoFillBackground(true);
+    setAlignment(Qt::AlignCenter);
+    setMargin(4);
+    QFont f = font();
+    f.setBold(true);
+    setFont(f);
+    setActive(false);
+}
+
+void ToolTitleBar::setActive(bool active)
+{
+    QPalette p = palette();
+    const QPalette app = QApplication::palette();
+    p.setColor(QPalette::Window, active ? app.color(QPalette::Highlight) : app.color(QPalette::Mid));
+    p.setColor(QPalette::WindowText, active ? app.color(QPalette::HighlightedText) : app.color(QPalette::BrightText));
+    setPalette(p);
+}
+
+void ToolTitleBar::mousePressEvent(QMouseEvent* event)
+{
+    QLabel::mousePressEvent(event);
+    emit clicked();
+}
+
+void SetTexts(int base, const std::vector<const char*>& texts)
+{
+    int id = base;
+    for (const char* t : texts) Translator().SetText(id++, t);
+}
+
+void AddWordOptions(TUserParameters& parameters)
+{
+    parameters.AddValueIfAbsent("MSWORD_USECONTROLCARDS", BoolToText(false));
+    parameters.AddValueIfAbsent("MSWORD_WHOLEWORD", BoolToText(false));
+    parameters.AddValueIfAbsent("MSWORD_REPLACE_IN_MAINDOCUMENT", BoolToText(true));
+    parameters.AddValueIfAbsent("MSWORD_REPLACE_IN_HEADERSFOOTERS", BoolToText(true));
+    parameters.AddValueIfAbsent("MSWORD_REPLACE_IN_FOOTNOTES", BoolToText(true));
+    parameters.AddValueIfAbsent("MSWORD_REPLACE_IN_HYPERLINKS", BoolToText(true));
+}
+
+void LoadHistory(TMoxComboBox& box, const std::vector<std::string>& entries, int position)
+{
+    box.setHistory(entries, position);
+}
+
+QWidget* MakeAlignPanel(QWidget* parent)
+{
+    auto* panel = new QWidget(parent);
+    panel->setObjectName("pnlAlign");
+    panel->setFixedHeight(8);
+    panel->hide();
+    return panel;
+}
+
+}  // namespace vrx::gui

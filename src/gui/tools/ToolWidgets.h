@@ -1,0 +1,53 @@
+#pragma once
+// Small pieces the four tool windows share: the caption bar that takes the focus to the tool's
+// first box, the conversions between the core's UTF-8 texts and Qt's, and the Word options
+// every replace parameter set carries.
+
+#include "core/Translator.h"
+#include "core/UserParameters.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QString>
+
+#include <string>
+#include <vector>
+
+class QComboBox;
+
+namespace vrx::gui {
+
+class TMoxComboBox;
+
+// The caption bar of a tool page (pnlNameTools); its colour shows whether the page has the focus.
+class ToolTitleBar : public QLabel {
+    Q_OBJECT
+public:
+    explicit ToolTitleBar(QWidget* parent = nullptr);
+    void setActive(bool active);
+
+signals:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+};
+
+inline QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+inline std::string us(const QString& s) { return s.toStdString(); }
+
+// The translator's text of an id.
+inline QString textOf(int id) { return qs(Translator().GetText(id)); }
+// Stores the default texts at base, base + 1, ...
+void SetTexts(int base, const std::vector<const char*>& texts);
+
+// The six Word options, added when absent.
+void AddWordOptions(TUserParameters& parameters);
+
+// A history combo box's contents from and to the settings' slot form.
+void LoadHistory(TMoxComboBox& box, const std::vector<std::string>& entries, int position);
+
+// A spacer panel (pnlAlign) at the top of a tool page, hidden at first.
+QWidget* MakeAlignPanel(QWidget* parent);
+
+}  // namespace vrx::gui

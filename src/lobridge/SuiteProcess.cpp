@@ -1,0 +1,211 @@
+#include "lobridge/SuiteProcess.h"
+
+#include "lobridge/FileUrl.h"
+#include "platform/FolderReader.h"
+#include "platform/SystemCalls.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+#include <thread>
+
+extern char** environ;
+
+namespace vrx::lobridge {
+
+namespace {
+
+std::string randomSuffix()
+{
+    std::random_device device;
+    std::mt19937_64 generator((static_cast<std::uint64_t>(device()) << 32) ^ device());
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string suffix;
+    std::uint64_t value = generator();
+    for (int i = 0; i < 16; ++i, value >>= 4) suffix.push_back(kHex[value & 15]);
+    return suffix;
+}
+
+std::string temporaryFolder()
+{
+    const char* tmp = ::getenv("TMPDIR");
+    std::string folder = tmp && *tmp == '/' ? tmp : "/tmp";
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
+bool isUtf8Locale(const std::string& value)
+{
+    std::string lower;
+    for (const char c : value) lower.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c));
+    return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
+}
+
+}  // namespace
+
+std::string NewPipeName()
+{
+    return "vrx_suite_" + std::to_string(::getpid()) + "_" + randomSuffix();
+}
+
+std::vector<std::string> SuiteEnvironment()
+{
+    std::vector<std::string> env;
+    std::string lcAll, lcCtype, lang;
+    for (char** e = environ; e && *e; ++e) {
+        const std::string entry(*e);
+        if (entry.rfind("LC_ALL=", 0) == 0) { lcAll = entry.substr(7); continue; }
+        if (entry.rfind("LC_CTYPE=", 0) == 0) { lcCtype = entry.substr(9); continue; }
+        if (entry.rfind("LANG=", 0) == 0) lang = entry.substr(5);
+        // A suite of the user's own must not be asked to take our documents.
+        if (entry.rfind("SAL_", 0) == 0 || entry.rfind("OOO_", 0) == 0) continue;
+        env.push_back(entry);
+    }
+    const std::string effective = !lcAll.empty() ? lcAll : !lcCtype.empty() ? lcCtype : lang;
+    if (isUtf8Locale(effective)) {
+        if (!lcAll.empty()) env.push_back("LC_ALL=" + lcAll);
+        if (!lcCtype.empty()) env.push_back("LC_CTYPE=" + lcCtype);
+    } else {
+        // The suite turns file URLs into names by the character type: it must be UTF-8.
+        if (!lcAll.empty()) env.push_back("LC_ALL=C.UTF-8");
+        env.push_back("LC_CTYPE=C.UTF-8");
+    }
+    return env;
+}
+
+void RemoveTree(const std::string& folder)
+{
+    {
+        os::FolderReader reader(folder);
+        while (const auto entry = reader.next()) {
+            const std::string path = folder + "/" + entry->name;
+            struct stat info {};
+            if (os::lstat(path.c_str(), &info) != 0) continue;
+            if (S_ISDIR(info.st_mode)) {
+                RemoveTree(path);
+            } else {
+                os::unlink(path.c_str());
+            }
+        }
+    }
+    os::rmdir(folder.c_str());
+}
+
+SuiteProcess::~SuiteProcess()
+{
+    if (pid_ > 0) Kill();
+    Finish();
+}
+
+bool SuiteProcess::Start(const std::string& program, const std::string& pipeName, std::string& error)
+{
+    if (pid_ > 0) Kill();
+    Finish();
+    const std::string base = temporaryFolder() + "/vrx-suite-";
+    for (int attempt = 0; attempt < 20 && profile_.empty(); ++attempt) {
+        const std::string candidate = base + randomSuffix();
+        if (os::mkdir(candidate.c_str(), 0700) == 0) profile_ = candidate;
+        else if (errno != EEXIST) break;
+    }
+    if (profile_.empty()) {
+        error = "cannot create the suite's profile folder: " + std::string(std::strerror(errno));
+        return false;
+    }
+    std::vector<std::string> args = {program,
+                                     "-env:UserInstallation=" + FileUrl(profile_ + "/profile"),
+                                     "--accept=pipe,name=" + pipeName + ";urp;StarOffice.ComponentContext",
+                                     "--headless", "--invisible", "--nologo", "--nodefault", "--norestore",
+                                     "--nolockcheck"};
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env = SuiteEnvironment();
+    std::vector<char*> envp;
+    for (std::string& entry : env) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // The suite talks on its own; its messages are no part of ours.
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGTERM);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t child = 0;
+    const int rc = posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        error = "cannot start " + program + ": " + std::strerror(rc);
+        Finish();
+        return false;
+    }
+    pid_ = child;
+    return true;
+}
+
+bool SuiteProcess::Alive()
+{
+    if (pid_ <= 0) return false;
+    int status = 0;
+    const pid_t rc = ::waitpid(pid_, &status, WNOHANG);
+    if (rc == 0) return true;
+    if (rc == pid_ || (rc < 0 && errno == ECHILD)) {
+        // The group may still hold the suite's own process (the starter ended first).
+        ::kill(-pid_, SIGKILL);
+        pid_ = 0;
+    }
+    return false;
+}
+
+bool SuiteProcess::WaitForExit(std::chrono::milliseconds limit)
+{
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (Alive()) {
+        if (std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+void SuiteProcess::Kill()
+{
+    if (pid_ > 0) {
+        ::kill(-pid_, SIGKILL);
+        int status = 0;
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        pid_ = 0;
+    }
+    Finish();
+}
+
+void SuiteProcess::Finish()
+{
+    if (pid_ > 0 && Alive()) return;
+    if (!profile_.empty()) {
+        RemoveTree(profile_);
+        profile_.clear();
+    }
+}
+
+}  // namespace vrx::lobridge

@@ -1,0 +1,370 @@
+// The suite reached over its UNO bridge.
+#include "lobridge/FileUrl.h"
+#include "lobridge/OfficeSuite.h"
+#include "lobridge/SuiteProcess.h"
+#include "lobridge/UnoDocument.h"
+#include "lobridge/UnoTools.h"
+
+#include <com/sun/star/bridge/UnoUrlResolver.hpp>
+#include <com/sun/star/bridge/XUnoUrlResolver.hpp>
+#include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/document/MacroExecMode.hpp>
+#include <com/sun/star/document/UpdateDocMode.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
+#include <cppuhelper/bootstrap.hxx>
+#include <rtl/bootstrap.hxx>
+
+#include "platform/FileHandle.h"
+#include "platform/SystemCalls.h"
+
+#include <fcntl.h>
+#include <signal.h>
+
+#include <condition_variable>
+#include <cstdlib>
+#include <new>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string_view>
+#include <thread>
+
+namespace vrx::lobridge {
+
+namespace css = com::sun::star;
+using css::uno::Any;
+using css::uno::Reference;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+using uno_tools::toOU;
+using uno_tools::toUtf8;
+
+namespace {
+
+// The local end of the bridge: one per program, made on first use. It is deliberately never
+// released: a suite still held while the program exits must be able to end it through the
+// bridge, which needs this context alive.
+Reference<css::uno::XComponentContext> localContext()
+{
+    static const Reference<css::uno::XComponentContext>* const context = [] {
+        const std::string folder = VRX_OFFICE_PROGRAM_DIR;
+        rtl::Bootstrap::set(rtl::OUString("URE_MORE_TYPES"), toOU(FileUrl(folder + "/types/offapi.rdb")));
+        return std::make_unique<Reference<css::uno::XComponentContext>>(
+                   cppu::defaultBootstrap_InitialComponentContext(toOU(FileUrl(folder + "/unorc"))))
+            .release();
+    }();
+    return *context;
+}
+
+// Kills the suite's process group when a document takes too long; the blocked bridge call
+// then fails and the engine reports the file as failed.
+class Watchdog {
+public:
+    Watchdog() : thread_([this] { run(); }) {}
+    ~Watchdog()
+    {
+        {
+            const std::lock_guard<std::mutex> guard(lock_);
+            quit_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+
+    void Arm(pid_t group, std::chrono::milliseconds limit)
+    {
+        {
+            const std::lock_guard<std::mutex> guard(lock_);
+            group_ = group;
+            deadline_ = std::chrono::steady_clock::now() + limit;
+            fired_ = false;
+        }
+        wake_.notify_all();
+    }
+    void Disarm()
+    {
+        const std::lock_guard<std::mutex> guard(lock_);
+        deadline_.reset();
+    }
+    bool Fired()
+    {
+        const std::lock_guard<std::mutex> guard(lock_);
+        return fired_;
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock<std::mutex> guard(lock_);
+        while (!quit_) {
+            if (!deadline_) {
+                wake_.wait(guard);
+            } else if (wake_.wait_until(guard, *deadline_) == std::cv_status::timeout && deadline_ &&
+                       std::chrono::steady_clock::now() >= *deadline_) {
+                if (group_ > 0) ::kill(-group_, SIGKILL);
+                fired_ = true;
+                deadline_.reset();
+            }
+        }
+    }
+
+    std::mutex lock_;
+    std::condition_variable wake_;
+    std::optional<std::chrono::steady_clock::time_point> deadline_;
+    pid_t group_ = 0;
+    bool fired_ = false;
+    bool quit_ = false;
+    std::thread thread_;
+};
+
+// The suites of this program, so that one still held when the program exits is ended without
+// the bridge, whose runtime is already gone by then.
+// (Both outlive every other object of the program: they are never freed.)
+std::mutex& liveSuitesLock()
+{
+    static std::mutex* const lock = std::make_unique<std::mutex>().release();
+    return *lock;
+}
+std::set<OfficeSuite::Impl*>& liveSuites()
+{
+    static std::set<OfficeSuite::Impl*>* const suites = std::make_unique<std::set<OfficeSuite::Impl*>>().release();
+    return *suites;
+}
+
+std::string describe(const css::uno::Exception& e)
+{
+    const std::string message = toUtf8(e.Message);
+    return message.empty() ? "the suite reported an error" : message;
+}
+
+}  // namespace
+
+class OfficeSuite::Impl {
+public:
+    explicit Impl(SuiteOptions options) : options_(std::move(options))
+    {
+        program_ = options_.Program.empty() ? SuiteProgram() : options_.Program;
+    }
+    ~Impl()
+    {
+        shutdown();
+        const std::lock_guard<std::mutex> guard(liveSuitesLock());
+        liveSuites().erase(this);
+    }
+
+    // At program exit: the suite is killed, and the bridge's objects are let go without a call.
+    void abandon()
+    {
+        abandoned_ = true;
+        if (process_.Pid() > 0) process_.Kill();
+        process_.Finish();
+        new (&desktop_) Reference<css::frame::XDesktop2>();
+        new (&remote_) Reference<css::uno::XComponentContext>();
+    }
+
+    bool available() const { return !program_.empty(); }
+
+    bool ensure(std::string* error)
+    {
+        if (abandoned_) return false;
+        if (desktop_.is() && process_.Alive() && !watchdog_.Fired() && answers()) return true;
+        dropSuite();
+        std::string reason;
+        if (!start(reason)) {
+            if (error) *error = reason;
+            dropSuite();
+            return false;
+        }
+        return true;
+    }
+
+    std::unique_ptr<SuiteDocument> load(const std::string& path, std::string& error)
+    {
+        if (!ensure(&error)) return nullptr;
+        watchdog_.Arm(process_.Pid(), options_.DocumentLimit);
+        // Noted before loading: a suite that dies from here on may leave the document's lock.
+        openDocuments_.insert(path);
+        try {
+            const Reference<css::frame::XComponentLoader> loader(desktop_, UNO_QUERY_THROW);
+            // Documents come from outside: their macros never run and their links stay as they are.
+            const css::uno::Sequence<css::beans::PropertyValue> args = uno_tools::properties({
+                uno_tools::property("Hidden", Any(true)),
+                uno_tools::property("MacroExecutionMode", Any(css::document::MacroExecMode::NEVER_EXECUTE)),
+                uno_tools::property("UpdateDocMode", Any(css::document::UpdateDocMode::NO_UPDATE))});
+            Reference<css::lang::XComponent> component =
+                loader->loadComponentFromURL(toOU(FileUrl(path)), rtl::OUString("_default"), 0, args);
+            if (!component.is()) {
+                watchdog_.Disarm();
+                openDocuments_.erase(path);
+                error = "the suite could not load the document";
+                return nullptr;
+            }
+            return std::make_unique<UnoDocument>(component, remote_, path, [this, path](bool closed) {
+                watchdog_.Disarm();
+                if (closed) openDocuments_.erase(path);
+            });
+        } catch (const css::uno::Exception& e) {
+            watchdog_.Disarm();
+            error = watchdog_.Fired() ? "the suite took too long and was ended" : describe(e);
+            return nullptr;
+        }
+    }
+
+    void shutdown()
+    {
+        if (abandoned_) return;
+        if (desktop_.is() && process_.Alive() && !watchdog_.Fired()) {
+            watchdog_.Arm(process_.Pid(), std::chrono::milliseconds(15000));
+            try {
+                desktop_->terminate();
+            } catch (const css::uno::Exception&) {
+            }
+            watchdog_.Disarm();
+        }
+        desktop_.clear();
+        remote_.clear();
+        const std::string profile = process_.ProfileFolder();
+        if (process_.Pid() > 0 && !process_.WaitForExit(std::chrono::milliseconds(10000))) process_.Kill();
+        removeStaleLocks(profile);
+        process_.Finish();
+    }
+
+    pid_t pid() const { return process_.Pid(); }
+    std::chrono::microseconds lastStart() const { return lastStart_; }
+    int starts() const { return starts_; }
+
+private:
+    bool start(std::string& error)
+    {
+        if (program_.empty()) {
+            error = "the office suite is not installed";
+            return false;
+        }
+        const auto begin = std::chrono::steady_clock::now();
+        const std::string pipe = NewPipeName();
+        if (!process_.Start(program_, pipe, error)) return false;
+        ++starts_;
+        {
+            static const bool registered = [] { return std::atexit(abandonAll) == 0; }();
+            (void)registered;
+            const std::lock_guard<std::mutex> guard(liveSuitesLock());
+            liveSuites().insert(this);
+        }
+        try {
+            const Reference<css::bridge::XUnoUrlResolver> resolver =
+                css::bridge::UnoUrlResolver::create(localContext());
+            const rtl::OUString url = "uno:pipe,name=" + toOU(pipe) + ";urp;StarOffice.ComponentContext";
+            const auto until = begin + options_.StartLimit;
+            for (;;) {
+                try {
+                    remote_.set(resolver->resolve(url), UNO_QUERY_THROW);
+                    break;
+                } catch (const css::connection::NoConnectException&) {
+                }
+                if (!process_.Alive()) {
+                    error = "the office suite ended while starting";
+                    return false;
+                }
+                if (std::chrono::steady_clock::now() >= until) {
+                    error = "the office suite could not be reached in time";
+                    process_.Kill();
+                    return false;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            }
+            watchdog_.Arm(process_.Pid(), options_.StartLimit);
+            desktop_ = css::frame::Desktop::create(remote_);
+            watchdog_.Disarm();
+        } catch (const css::uno::Exception& e) {
+            watchdog_.Disarm();
+            error = describe(e);
+            return false;
+        }
+        lastStart_ = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begin);
+        return true;
+    }
+
+    // One call over the bridge: a suite that died a moment ago may not have been reaped yet,
+    // but it no longer answers.
+    bool answers()
+    {
+        watchdog_.Arm(process_.Pid(), std::chrono::milliseconds(10000));
+        bool ok = false;
+        try {
+            const Reference<css::lang::XServiceInfo> info(desktop_, UNO_QUERY_THROW);
+            ok = info->getImplementationName().getLength() > 0;
+        } catch (const css::uno::Exception&) {
+        }
+        watchdog_.Disarm();
+        return ok && !watchdog_.Fired();
+    }
+
+    // Forgets a suite that died, hung or never came up.
+    void dropSuite()
+    {
+        desktop_.clear();
+        remote_.clear();
+        const std::string profile = process_.ProfileFolder();
+        if (process_.Pid() > 0) process_.Kill();
+        removeStaleLocks(profile);
+        process_.Finish();
+    }
+
+    // A suite that was killed leaves the lock files of its open documents behind; those that
+    // name its own profile are ours to remove (another program's lock is never touched).
+    void removeStaleLocks(const std::string& profile)
+    {
+        if (profile.empty()) return;
+        const std::string mark = FileUrl(profile);
+        for (const std::string& path : openDocuments_) {
+            const size_t slash = path.rfind('/');
+            const std::string lock = path.substr(0, slash + 1) + ".~lock." + path.substr(slash + 1) + "#";
+            const os::FileHandle file(os::open(lock.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+            if (!file) continue;
+            char buffer[4096];
+            const ssize_t got = os::readFull(file.get(), buffer, sizeof buffer);
+            if (got > 0 && std::string_view(buffer, static_cast<size_t>(got)).find(mark) != std::string_view::npos)
+                os::unlink(lock.c_str());
+        }
+        openDocuments_.clear();
+    }
+
+    static void abandonAll()
+    {
+        const std::lock_guard<std::mutex> guard(liveSuitesLock());
+        for (Impl* suite : liveSuites()) suite->abandon();
+    }
+
+    SuiteOptions options_;
+    std::string program_;
+    bool abandoned_ = false;
+    Reference<css::uno::XComponentContext> remote_;
+    Reference<css::frame::XDesktop2> desktop_;
+    SuiteProcess process_;
+    std::set<std::string> openDocuments_;
+    Watchdog watchdog_;
+    std::chrono::microseconds lastStart_{0};
+    int starts_ = 0;
+};
+
+bool BridgeCompiled() { return true; }
+
+OfficeSuite::OfficeSuite() : OfficeSuite(SuiteOptions{}) {}
+OfficeSuite::OfficeSuite(SuiteOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
+OfficeSuite::~OfficeSuite() = default;
+bool OfficeSuite::Available() const { return impl_->available(); }
+bool OfficeSuite::Ensure(std::string* error) { return impl_->ensure(error); }
+std::unique_ptr<SuiteDocument> OfficeSuite::Load(const std::string& path, std::string& error)
+{
+    return impl_->load(path, error);
+}
+void OfficeSuite::Shutdown() { impl_->shutdown(); }
+pid_t OfficeSuite::ProcessId() const { return impl_->pid(); }
+std::chrono::microseconds OfficeSuite::LastStartTime() const { return impl_->lastStart(); }
+int OfficeSuite::Starts() const { return impl_->starts(); }
+
+}  // namespace vrx::lobridge

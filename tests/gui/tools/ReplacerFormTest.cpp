@@ -1,0 +1,222 @@
+#include "jobs/Replacer.h"
+#include "gui/results/ResultsTableModel.h"
+#include "gui/results/ViewRenReplacer.h"
+#include "gui/tools/replacer/ReplacerForm.h"
+
+#include "gui/tools/ToolTestHost.h"
+#include "support/GuiTestMain.h"
+#include "support/TempDir.h"
+
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace vrx;
+using namespace vrx::gui;
+using vrx::test::ToolTestHost;
+
+namespace {
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Fixture {
+    ToolTestHost host;
+    IniFile ini;
+    TReplacerForm form{host, ini};
+    Fixture()
+    {
+        form.RegisterDefaultTexts(TReplacerForm::kTextBase);
+        form.Initialize();
+        form.LoadSettings();
+    }
+    template <typename T>
+    T* child(const char* name) { return form.findChild<T*>(name); }
+    void type(const char* memo, const QString& text) { child<QPlainTextEdit>(memo)->setPlainText(text); }
+};
+
+}  // namespace
+
+class ReplacerFormTest : public QObject {
+    Q_OBJECT
+private slots:
+    void modeRadiosSetTheBoxesAndPanels_data();
+    void modeRadiosSetTheBoxesAndPanels();
+    void headModeClearsTheCaseBoxAndInsertsAsTyped();
+    void runShowsEachFileWithItsSizesAndTotalsAndSavesTheReport();
+    void justFindChangesNothingAndSaysSoInTheCaption();
+    void refusesWithoutTextOrChosenFiles();
+};
+
+void ReplacerFormTest::modeRadiosSetTheBoxesAndPanels_data()
+{
+    QTest::addColumn<QString>("radio");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("checksEnabled");
+    QTest::addColumn<bool>("backupShown");
+    QTest::addColumn<bool>("replaceShown");
+    QTest::addColumn<bool>("endingShown");
+    QTest::newRow("replace") << "rbReplace" << 1 << true << true << true << false;
+    QTest::newRow("before") << "rbInsBefore" << 16 << true << true << true << false;
+    QTest::newRow("after") << "rbInsAfter" << 8 << true << true << true << false;
+    QTest::newRow("between") << "rbInsBeetween" << 32 << true << true << true << true;
+    QTest::newRow("delete") << "rbDelete" << 2 << true << true << false << false;
+    QTest::newRow("head") << "rbInsToHead" << 4 << false << true << false << false;
+    QTest::newRow("foot") << "rbInsToFoot" << 64 << false << true << false << false;
+    QTest::newRow("just find") << "rbJustFind" << 128 << true << false << false << false;
+}
+
+void ReplacerFormTest::modeRadiosSetTheBoxesAndPanels()
+{
+    QFETCH(QString, radio);
+    QFETCH(int, mode);
+    QFETCH(bool, checksEnabled);
+    QFETCH(bool, backupShown);
+    QFETCH(bool, replaceShown);
+    QFETCH(bool, endingShown);
+    Fixture f;
+    f.form.show();
+    // Start from the most different state, so every rule has something to change.
+    f.child<QRadioButton>(radio == "rbInsBeetween" ? "rbJustFind" : "rbInsBeetween")->click();
+    f.child<QRadioButton>(radio.toLatin1().constData())->click();
+    QCOMPARE(f.form.SelectedMode(), mode);
+    QCOMPARE(f.child<QCheckBox>("chkWholeWord")->isEnabled(), checksEnabled);
+    QCOMPARE(f.child<QCheckBox>("chkCaseSensitive")->isEnabled(), checksEnabled);
+    QCOMPARE(f.child<QCheckBox>("chkBkCopy")->isVisible(), backupShown);
+    QCOMPARE(f.child<QWidget>("pnlTextToReplace")->isVisible(), replaceShown);
+    QCOMPARE(f.child<QWidget>("pnlEnding")->isVisible(), endingShown);
+    QCOMPARE(f.child<QRadioButton>("rbReplace")->text(), QString("Re&place with"));
+    QCOMPARE(f.child<QPushButton>("btnStartOperation")->text(), QString("&Start Replace"));
+}
+
+void ReplacerFormTest::headModeClearsTheCaseBoxAndInsertsAsTyped()
+{
+    Fixture f;
+    f.child<QCheckBox>("chkCaseSensitive")->setChecked(true);
+    f.child<QCheckBox>("chkWholeWord")->setChecked(true);
+    f.child<QRadioButton>("rbInsToHead")->click();
+    QVERIFY(!f.child<QCheckBox>("chkCaseSensitive")->isChecked());
+    QVERIFY(!f.child<QCheckBox>("chkWholeWord")->isChecked());
+    f.type("memFind", "Head Line\n");
+    const jobs::TReplaceInput input = f.form.ReplaceInput();
+    QCOMPARE(input.Mode, 4);
+    QCOMPARE(input.Find, std::string("Head Line\r\n"));
+    QVERIFY(input.CaseSensitive);   // no small-letter folding of the text to insert
+}
+
+void ReplacerFormTest::runShowsEachFileWithItsSizesAndTotalsAndSavesTheReport()
+{
+    vrx::test::TempDir dir;
+    std::string changed(1000, '.');
+    for (int at : {10, 500, 900}) changed.replace(static_cast<std::size_t>(at), 3, "abc");
+    dir.write("a.txt", changed);
+    dir.write("b.txt", std::string(20, 'x'));
+    Fixture f;
+    f.host.readFolder(dir.path());
+    f.type("memFind", "abc");
+    f.type("mmReplace", "abcdefg");
+    QVERIFY(f.form.CanStart(&f.host.panel));
+
+    std::vector<results::TRow> rows, totals;
+    QString comment;
+    bool filtered = false;
+    const std::string report = dir / "report.html";
+    f.host.modal = [&](QDialog& d) {
+        auto& view = static_cast<TViewRenReplacer&>(d);
+        vrx::test::waitFor([&] { return view.runFinished(); });
+        rows = view.model().Rows();
+        totals = view.model().Totals();
+        comment = view.comment();
+        view.findChild<QRadioButton*>("rbFailed")->click();
+        filtered = view.rowsModel()->rowCount() == 1 && view.rowsModel()->cell(0, 5).empty();
+        view.findChild<QRadioButton*>("rbAll")->click();
+        view.saveResults(QString::fromStdString(report));
+        return 0;
+    };
+    f.form.Launch();
+
+    QCOMPARE(rows.size(), std::size_t(3));
+    QCOMPARE(rows[1][0], dir / "a.txt");
+    QCOMPARE(rows[1][1], std::string("1 000"));
+    QCOMPARE(rows[1][2], std::string("1 012"));
+    QCOMPARE(rows[1][3], std::string("12"));
+    QCOMPARE(rows[1][4], std::string("3"));
+    QCOMPARE(rows[1][5], std::string("successful\x02"));
+    QCOMPARE(rows[2][5], std::string("unchanged"));
+    QCOMPARE(totals[1][1], std::string("2"));      // all files
+    QCOMPARE(totals[2][1], std::string("1"));      // unchanged
+    QCOMPARE(totals[3][1], std::string("1"));      // successful
+    QCOMPARE(totals[3][4], std::string("12"));
+    QCOMPARE(totals[4][1], std::string("0"));      // failed
+    QCOMPARE(comment, QString("Operation completed!"));
+    QVERIFY(filtered);   // no failed file: one empty row
+    QCOMPARE(std::filesystem::file_size(dir / "a.txt"), std::uintmax_t(1012));
+    const std::string html = readFile(report);
+    QVERIFY(html.find("<font color=#00C800>successful</font>") != std::string::npos);
+    // The panel got the marks, the busy flag went on and off, the panels were refreshed.
+    QCOMPARE(f.host.busyChanges, (std::vector<bool>{true, false}));
+    QCOMPARE(f.host.refreshes, 1);
+    QVERIFY(!f.host.panel.Busy);
+}
+
+void ReplacerFormTest::justFindChangesNothingAndSaysSoInTheCaption()
+{
+    vrx::test::TempDir dir;
+    dir.write("a.txt", "one abc two abc");
+    Fixture f;
+    f.host.readFolder(dir.path());
+    f.child<QRadioButton>("rbJustFind")->click();
+    f.type("memFind", "abc");
+    f.type("mmReplace", "zzz");
+    QString caption;
+    std::string status;
+    f.host.modal = [&](QDialog& d) {
+        auto& view = static_cast<TViewRenReplacer&>(d);
+        vrx::test::waitFor([&] { return view.runFinished(); });
+        caption = view.windowTitle();
+        status = view.model().Rows().back()[4];
+        return 0;
+    };
+    f.form.Launch();
+    QVERIFY(caption.endsWith(". (JUST FIND. Will not make any changes!)"));
+    QCOMPARE(status, std::string("2"));
+    QCOMPARE(readFile(dir / "a.txt"), std::string("one abc two abc"));
+}
+
+void ReplacerFormTest::refusesWithoutTextOrChosenFiles()
+{
+    vrx::test::TempDir dir;
+    dir.write("a.txt", "abc");
+    Fixture f;
+    f.host.readFolder(dir.path(), {"none"});
+    f.type("memFind", "abc");
+    QVERIFY(!f.form.CanStart(&f.host.panel));
+    QVERIFY(!f.child<QPushButton>("btnStartOperation")->isEnabled());
+    f.form.Launch();
+    QCOMPARE(f.host.messages.size(), std::size_t(1));
+    QCOMPARE(f.host.messages[0].text, QString("No files selected!"));
+    QCOMPARE(f.host.messages[0].title, QString("VRX Version 3.8"));
+
+    f.host.readFolder(dir.path());
+    f.type("memFind", "");
+    QVERIFY(!f.form.CanStart(&f.host.panel));
+    bool shown = false;
+    f.host.modal = [&](QDialog&) { shown = true; return 0; };
+    f.form.Launch();
+    QVERIFY(!shown);
+    QCOMPARE(f.host.messages.back().text, QString("No Text in window"));
+    QVERIFY(!f.host.panel.Busy);
+}
+
+VRX_GUI_TEST_MAIN(ReplacerFormTest)
+#include "ReplacerFormTest.moc"

@@ -1,0 +1,166 @@
+// The suite's life in a run: started on first use, replaced when it hangs or dies, ended with
+// the run.
+#include "OfficeFixtures.h"
+
+#include "engines/ResultCodes.h"
+#include "jobs/Replacer.h"
+#include "lobridge/OOWriterReplacer.h"
+#include "lobridge/SuiteEngines.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+namespace vrx::lobridge {
+namespace {
+
+namespace fs = std::filesystem;
+using test::World;
+
+struct Row {
+    std::string name;
+    int status;
+    int extra;
+    std::int32_t count;
+};
+
+// Hands out the files in order; before each it may do something to the suite.
+class RunHost final : public jobs::TReplacerHost {
+public:
+    std::vector<std::string> files;
+    std::function<void(size_t)> beforeFile;
+    std::vector<Row> rows;
+
+    bool OnGetNextFile(TChosenFile& item) override
+    {
+        if (next_ >= files.size()) return false;
+        if (beforeFile) beforeFile(next_);
+        item.folder = fs::path(files[next_]).parent_path().string();
+        item.name = fs::path(files[next_]).filename().string();
+        ++next_;
+        return true;
+    }
+    void OnFileStatus(const TFileResult&) override {}
+    void OnFileResult(int status, int extra, std::int32_t count, std::int64_t, std::int64_t) override
+    {
+        rows.push_back({files[next_ - 1], status, extra, count});
+    }
+
+private:
+    size_t next_ = 0;
+};
+
+// Processes of the group that still run (ended ones whose parent has not yet collected them
+// do not count).
+int liveProcessesIn(pid_t group)
+{
+    int live = 0;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string stat = test::readFile(entry.path().string() + "/stat");
+        const size_t close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        char state = 0;
+        int parent = 0, pgrp = 0;
+        if (std::sscanf(stat.c_str() + close + 1, " %c %d %d", &state, &parent, &pgrp) == 3 && pgrp == group &&
+            state != 'Z')
+            ++live;
+    }
+    return live;
+}
+
+class SuiteLife : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!test::SuiteInstalled()) GTEST_SKIP() << "the office suite is not installed";
+        ASSERT_FALSE(World().Odt.empty() || World().Doc.empty());
+    }
+    test::TempDir dir_;
+};
+
+// Once the suite has a document open (its lock file shows it), do something to the suite.
+std::thread whenOpen(const std::string& lock, pid_t group, int signal)
+{
+    return std::thread([lock, group, signal] {
+        for (int i = 0; i < 40000 && !fs::exists(lock); ++i) std::this_thread::sleep_for(std::chrono::microseconds(250));
+        ::kill(-group, signal);
+    });
+}
+
+TEST_F(SuiteLife, AHungOrKilledSuiteFailsOneFileAndTheRunGoesOn)
+{
+    SuiteOptions options;
+    options.DocumentLimit = std::chrono::milliseconds(4000);
+    const auto suite = std::make_shared<OfficeSuite>(options);
+    RunHost host;
+    for (const char* name : {"1.odt", "2 hangs.odt", "3.doc", "4 crashed before.odt", "5 killed inside.odt", "6.doc"})
+        host.files.push_back(test::CopyFixture(fs::path(name).extension() == ".doc" ? World().Doc : World().Odt,
+                                               dir_.path(), name));
+    const std::string hungBefore = test::readFile(host.files[1]);
+    const std::string killedBefore = test::readFile(host.files[4]);
+    std::vector<std::thread> helpers;
+    host.beforeFile = [&](size_t index) {
+        const pid_t group = suite->ProcessId();
+        // Hangs with the document open: the time limit must end it.
+        if (index == 1) helpers.push_back(whenOpen(dir_ / ".~lock.2 hangs.odt#", group, SIGSTOP));
+        // Died between two files.
+        if (index == 3) ::kill(-group, SIGKILL);
+        // Dies with the document open.
+        if (index == 4) helpers.push_back(whenOpen(dir_ / ".~lock.5 killed inside.odt#", group, SIGKILL));
+    };
+    jobs::TReplaceJob job;
+    job.Request.CaseSensitive = true;
+    job.Request.Find = "Alpha";
+    job.Request.Replace = "Omega";
+    job.CreateBackup = false;
+    {
+        jobs::TReplacer worker(host, job, nullptr, WithOfficeSuite({}, suite));
+        worker.Execute();
+    }
+    for (std::thread& t : helpers) t.join();
+
+    ASSERT_EQ(host.rows.size(), 6u);
+    const std::vector<int> expected = {engines::kResultSuccessful, engines::kResultFailed, engines::kResultSuccessful,
+                                       engines::kResultSuccessful, engines::kResultFailed, engines::kResultSuccessful};
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(host.rows[i].status, expected[i]) << host.rows[i].name;
+        if (expected[i] == engines::kResultSuccessful) {
+            EXPECT_EQ(host.rows[i].count, 4) << host.rows[i].name;
+        }
+    }
+    // The files failed while loaded or searched, and were neither changed nor left locked.
+    for (const size_t i : {1, 4}) {
+        EXPECT_GE(host.rows[i].extra, kWriterStageLoading) << host.rows[i].name;
+        EXPECT_LE(host.rows[i].extra, kWriterStageSearching) << host.rows[i].name;
+        EXPECT_FALSE(fs::exists(dir_ / (".~lock." + fs::path(host.files[i]).filename().string() + "#")));
+    }
+    EXPECT_TRUE(test::readFile(host.files[1]) == hungBefore);
+    EXPECT_TRUE(test::readFile(host.files[4]) == killedBefore);
+    EXPECT_EQ(suite->Starts(), 4);
+}
+
+TEST_F(SuiteLife, TheSuiteEndsWithTheRunAndTakesItsProfileAlong)
+{
+    pid_t group = 0;
+    {
+        OfficeSuite suite;
+        ASSERT_TRUE(suite.Ensure());
+        group = suite.ProcessId();
+        ASSERT_GT(group, 0);
+        EXPECT_GT(suite.LastStartTime().count(), 0);
+        const std::string path = test::CopyFixture(World().Odt, dir_.path(), "a.odt");
+        EXPECT_EQ(test::CountInDocument(suite, path, "Alpha"), 4);
+    }
+    EXPECT_EQ(liveProcessesIn(group), 0);
+}
+
+}  // namespace
+}  // namespace vrx::lobridge
