@@ -7,6 +7,8 @@
 #include "cli/FileRunOutput.h"
 #include "jobs/Replacer.h"
 #include "jobs/ResultsHost.h"
+#include "lobridge/SuiteEngines.h"
+#include "lobridge/SuiteTableSource.h"
 #include "platform/FileInfo.h"
 #include "tables/LoadTable.h"
 #include "tables/TableCompiler.h"
@@ -150,6 +152,7 @@ int batchCommand(int argc, char** argv)
     }
 
     tables::TReplacementTable table;
+    lobridge::RegisterSuiteTableReader();
     const tables::TableError loadError = tables::LoadTable(args.table, table);
     if (!loadError.ok()) return usageError("batch", args.table + ": " + loadError.text);
     tables::CompileResult compiled = tables::CompileTable(table);
@@ -172,7 +175,8 @@ int batchCommand(int argc, char** argv)
     host.OnOutcome = [&printer](const jobs::TFileOutcome& outcome) { printer.Outcome(outcome); };
     batch::TBatchReplacer worker(host, std::move(table), std::move(*compiled.block), args.backup);
     batch::TOfficeBatchEngines documents(&worker.StopFlag(), args.backup);
-    worker.SetDocumentEngines(&documents);
+    lobridge::TSuiteBatchEngines suiteDocuments(&worker.StopFlag(), args.backup, &documents);
+    worker.SetDocumentEngines(&suiteDocuments);
     run(worker, printer, list);
     printer.Totals(model);
 

@@ -4,8 +4,10 @@
 #include "cli/Commands.h"
 #include "cli/FileRunOutput.h"
 #include "engines/TextMatcher.h"
+#include "jobs/OfficeEngines.h"
 #include "jobs/Replacer.h"
 #include "jobs/ResultsHost.h"
+#include "lobridge/SuiteEngines.h"
 #include "platform/FileInfo.h"
 #include "platform/Files.h"
 
@@ -47,7 +49,9 @@ constexpr const char* kUsage =
     "Word (.docx .docm .dotx .dotm), Excel (.xlsx .xlsm) and PowerPoint (.pptx .ppsx .potx)\n"
     "files are changed inside the document, keeping its formatting. In workbooks, formula cells\n"
     "are found through their values and counted in count mode, but never changed. Older binary\n"
-    "kinds (.doc .rtf .xls .xlsb .ppt ...) need the office suite and fail with detail 99.\n"
+    "kinds (.doc .rtf .xls .xlsb .ppt ...) and .odt go through a headless LibreOffice started\n"
+    "for the run; without it they fail with detail 99. Its search never matches words that only\n"
+    "resemble the find text.\n"
     "\n"
     "Each file gives a line: status, count, size before, size after, path (tab-separated).\n"
     "Exit status: 0 when every file was successful or unchanged, 1 otherwise, 2 for bad usage.\n";
@@ -244,7 +248,7 @@ int replaceCommand(int argc, char** argv)
     TRunPrinter printer(args.print);
     CommandHost host(source, model);
     host.OnOutcome = [&printer](const jobs::TFileOutcome& outcome) { printer.Outcome(outcome); };
-    jobs::TReplacer worker(host, job);
+    jobs::TReplacer worker(host, job, nullptr, lobridge::WithOfficeSuite(jobs::OfficeDocumentFactory));
     run(worker, host, printer, list);
     printer.Totals(model);
 

@@ -62,6 +62,7 @@ int TOOWriterReplacer::run(const std::string& fileName)
                 if (IsAborted()) throw SuiteFailure("stopped");
                 const documents::TDocumentPair pair = batch_(i);
                 const std::string find = documents::WithoutLineFeeds(pair.Find);
+                writer.Mode = documents::PairMode(pair);   // a row may insert before or after
                 if (!find.empty()) writer.FindAndAct(find, documents::WithoutLineFeeds(pair.Replace), pair.Flags & 1);
             }
         } else {

@@ -104,7 +104,7 @@ int TSuiteCellReplacer::run(const std::string& fileName, std::unique_ptr<SuiteDo
                 const std::u32string find = documents::toU32(documents::WithoutLineFeeds(pair.Find));
                 if (find.empty()) continue;
                 found += pass(*document, find, std::nullopt, pair.Flags & 1,
-                              documents::toU32(documents::WithoutLineFeeds(pair.Replace)), documents::kModeReplace);
+                              documents::toU32(documents::WithoutLineFeeds(pair.Replace)), documents::PairMode(pair));
             }
         } else {
             switch (Mode) {

@@ -140,6 +140,7 @@ public:
                 pair.Flags = record.caseSensitive ? 1 : 0;
                 pair.Find = record.find;
                 pair.Replace = record.replace;
+                pair.Kind = static_cast<int>(record.kind);
             }
             return pair;
         };

@@ -71,7 +71,7 @@ int TSuiteWordReplacer::ProcessFile(const std::string& fileName)
 }
 
 int TSuiteWordReplacer::runPair(SuiteDocument& document, const std::string& find, const std::string& replace,
-                                int flags)
+                                int flags, int mode)
 {
     if (find.empty()) return 0;
     SearchSpec spec;
@@ -81,7 +81,6 @@ int TSuiteWordReplacer::runPair(SuiteDocument& document, const std::string& find
     spec.Stories = storiesOf(flags);
     if (spec.Stories == 0) return 0;
     const std::u32string replace32 = documents::toU32(replace);
-    const int mode = Mode;
     return document.FindAndAct(spec, [&](const std::string& found) -> std::optional<std::string> {
         switch (mode) {
         case documents::kModeReplace: case documents::kModeBatch: {
@@ -144,7 +143,7 @@ int TSuiteWordReplacer::run(const std::string& fileName, std::unique_ptr<SuiteDo
                 // The suite has no search in Word's wildcard language.
                 if (flags & documents::kWordWildcards) return engines::kResultNotSupported;
                 found += runPair(*document, documents::WithoutLineFeeds(pair.Find),
-                                 documents::WithoutLineFeeds(pair.Replace), flags);
+                                 documents::WithoutLineFeeds(pair.Replace), flags, documents::PairMode(pair));
             }
         } else if (!find_.empty()) {
             if (IsAborted()) return engines::kResultFailed;
@@ -152,7 +151,7 @@ int TSuiteWordReplacer::run(const std::string& fileName, std::unique_ptr<SuiteDo
             case documents::kModeReplace: case documents::kModeDelete: case documents::kModeInsertAfter:
             case documents::kModeInsertBefore: case documents::kModeJustFind:
                 if (flags_ & documents::kWordWildcards) return engines::kResultNotSupported;
-                found = runPair(*document, find_, replace_, flags_);
+                found = runPair(*document, find_, replace_, flags_, Mode);
                 break;
             case documents::kModeInsertToHead: case documents::kModeInsertToFoot:
                 document->InsertAtEdge(find_, Mode == documents::kModeInsertToHead);

@@ -34,7 +34,7 @@ public:
 private:
     int optionFlags() const;
     int run(const std::string& fileName, std::unique_ptr<SuiteDocument>& document);
-    int runPair(SuiteDocument& document, const std::string& find, const std::string& replace, int flags);
+    int runPair(SuiteDocument& document, const std::string& find, const std::string& replace, int flags, int mode);
 
     const engines::TReplaceRequest* request_;
     const TUserParameters* parameters_;
