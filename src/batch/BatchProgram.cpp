@@ -103,6 +103,12 @@ BatchProgram BatchProgram::compile(const TBatchBlock& block, bool literal)
         row.endsInStar = last == Kind::Star;
         row.replace = record.replace;
         row.kind = literal ? ReplaceKind::Replace : record.kind;
+        row.masked = row.length() < 64;
+        if (row.masked)
+            for (int k = 0; k < row.length(); ++k) {
+                if (row.passesEmpty(k)) row.passMask |= std::uint64_t(1) << k;
+                if (row.elements[k].kind == Kind::Break) row.breakMask |= std::uint64_t(1) << k;
+            }
         program.longestPattern_ = std::max(program.longestPattern_, row.length());
         const int index = static_cast<int>(program.rows_.size());
         const int prefix = literalPrefix(row);

@@ -28,6 +28,10 @@ struct RowProgram {
     // Thread rows that begin with literal bytes: the automaton finds that beginning and the
     // row's threads start after it; 0 for rows woken by their first byte.
     int prefixLength = 0;
+    // Rows of at most 63 elements step their threads by bit masks of the live positions.
+    bool masked = false;
+    std::uint64_t passMask = 0;    // positions k that lead on to k + 1 without a byte
+    std::uint64_t breakMask = 0;   // positions of "B" elements
 
     int length() const { return static_cast<int>(elements.size()); }
     bool repeats() const { return repeatAt >= 0; }

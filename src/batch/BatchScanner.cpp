@@ -8,6 +8,9 @@ namespace {
 
 constexpr std::size_t kStopPollBytes = 65536;
 
+constexpr std::uint64_t bit(int k) { return std::uint64_t(1) << k; }
+int lowest(std::uint64_t mask) { return __builtin_ctzll(mask); }
+
 
 }  // namespace
 
@@ -42,6 +45,7 @@ void BatchScanner::resetCandidates()
         ThreadRow& slot = slots_[s];
         const int L = program_.rows()[slot.row].length();
         std::fill_n(threads_.begin() + static_cast<std::ptrdiff_t>(slot.offset), L + 1, -1);
+        slot.liveMask = 0;
         slot.active = false;
     }
     active_.clear();
@@ -78,11 +82,76 @@ bool BatchScanner::startAfterPrefix(ThreadRow& slot, std::int64_t start)
         if (scratch_[j] < 0) continue;
         if (row.elements[j].kind == PatternElement::Kind::Break) reachedBreak = true;
         if (cur[j] < 0 || start < cur[j]) cur[j] = start;
+        if (row.masked) slot.liveMask |= bit(j);
     }
     if (!slot.active) {
         slot.active = true;
         active_.push_back(slotOfRow_[slot.row]);
     }
+    return reachedBreak;
+}
+
+// Adds the positions reachable without a byte from the live ones.
+void BatchScanner::closeMasked(const RowProgram& row, std::int64_t* cur, std::uint64_t& live)
+{
+    std::uint64_t todo = live & row.passMask;
+    while (todo) {
+        const int k = lowest(todo);
+        todo &= todo - 1;
+        const int p = k + 1;
+        if (live & bit(p)) {
+            if (cur[k] < cur[p]) cur[p] = cur[k];
+        } else {
+            live |= bit(p);
+            cur[p] = cur[k];
+            if (row.passMask & bit(p)) todo |= bit(p);
+        }
+    }
+}
+
+// stepThreads for rows short enough for a mask: only the live positions are visited.
+bool BatchScanner::stepMasked(const RowProgram& row, std::int64_t* cur, std::uint64_t& live, unsigned char c)
+{
+    const int L = row.length();
+    std::int64_t* next = next_.data();
+    std::uint64_t taken = 0;
+    std::uint64_t runs = 0;
+    for (std::uint64_t m = live & ~bit(L); m; m &= m - 1) {
+        const int k = lowest(m);
+        const PatternElement& e = row.elements[k];
+        if (e.kind != PatternElement::Kind::Bytes) {
+            runs |= bit(k);
+        } else if (e.bytes[c]) {
+            const int p = k + 1;
+            if (!(taken & bit(p))) {
+                taken |= bit(p);
+                next[p] = cur[k];
+            } else if (cur[k] < next[p]) {
+                next[p] = cur[k];
+            }
+        }
+    }
+    std::uint64_t reached = taken;
+    for (;;) {
+        const std::uint64_t more = reached | ((reached & row.passMask) << 1);
+        if (more == reached) break;
+        reached = more;
+    }
+    const bool reachedBreak = (reached & row.breakMask) != 0;
+    std::uint64_t now = taken;
+    for (std::uint64_t m = runs; m; m &= m - 1) {
+        const int k = lowest(m);
+        if (!(now & bit(k))) {
+            now |= bit(k);
+            next[k] = cur[k];
+        } else if (cur[k] < next[k]) {
+            next[k] = cur[k];
+        }
+    }
+    closeMasked(row, next, now);
+    for (std::uint64_t m = live & ~now; m; m &= m - 1) cur[lowest(m)] = -1;
+    for (std::uint64_t m = now; m; m &= m - 1) cur[lowest(m)] = next[lowest(m)];
+    live = now;
     return reachedBreak;
 }
 
@@ -233,7 +302,12 @@ bool BatchScanner::step(std::int64_t t, unsigned char c, std::int64_t size, Matc
         }
         std::int64_t* cur = threads_.data() + slot.offset;
         if (cur[0] < 0) cur[0] = t;
-        closeThreads(r, 0, r.length(), cur);
+        if (r.masked) {
+            slot.liveMask |= bit(0);
+            closeMasked(r, cur, slot.liveMask);
+        } else {
+            closeThreads(r, 0, r.length(), cur);
+        }
         if (!slot.active) {
             slot.active = true;
             active_.push_back(slotOfRow_[row]);
@@ -247,11 +321,16 @@ bool BatchScanner::step(std::int64_t t, unsigned char c, std::int64_t size, Matc
         const RowProgram& r = rows[slot.row];
         const int L = r.length();
         std::int64_t* cur = threads_.data() + slot.offset;
-        if (stepThreads(r, 0, L, cur, next_.data(), scratch_.data(), c)) reachedBreak = true;
-        std::copy_n(next_.begin(), L + 1, cur);
-        if (cur[L] >= 0) consider(cur[L], t, slot.row);
         bool alive = false;
-        for (int k = 0; k < L && !alive; ++k) alive = cur[k] >= 0;
+        if (r.masked) {
+            if (stepMasked(r, cur, slot.liveMask, c)) reachedBreak = true;
+            alive = (slot.liveMask & ~bit(L)) != 0;
+        } else {
+            if (stepThreads(r, 0, L, cur, next_.data(), scratch_.data(), c)) reachedBreak = true;
+            std::copy_n(next_.begin(), L + 1, cur);
+            for (int k = 0; k < L && !alive; ++k) alive = cur[k] >= 0;
+        }
+        if (cur[L] >= 0) consider(cur[L], t, slot.row);
         if (alive) active_[kept++] = active_[i];
         else slot.active = false;
     }

@@ -62,6 +62,7 @@ private:
         int row = 0;
         std::size_t offset = 0;          // of its thread state in threads_ (non-repeating rows)
         bool active = false;
+        std::uint64_t liveMask = 0;                 // masked rows: positions with a thread
         std::vector<RepeatCandidate> candidates;   // repeating rows: [0, live) in use
         std::size_t live = 0;
     };
@@ -74,6 +75,8 @@ private:
     void dropDuplicateCandidates(ThreadRow& slot);
     bool verifyLiteral(int row, int length, std::int64_t t) const;
     bool startAfterPrefix(ThreadRow& slot, std::int64_t start);
+    bool stepMasked(const RowProgram& row, std::int64_t* cur, std::uint64_t& live, unsigned char c);
+    static void closeMasked(const RowProgram& row, std::int64_t* cur, std::uint64_t& live);
     bool refill(ScanInput& in, std::int64_t position, std::int64_t size);
     bool copyRange(ScanInput& in, ScanOutput& out, std::int64_t from, std::int64_t to);
 

@@ -185,6 +185,28 @@ TEST(BatchDifferential, PatternTablesMatchTheReference)
     }
 }
 
+TEST(BatchDifferential, LongPatternRowsMatchTheReference)
+{
+    // Rows of 64 elements and more take the engine's general path for thread states.
+    std::string sets;
+    for (int i = 0; i < 66; ++i) sets += "#[ab]#";
+    const auto block = blockOf({ci("x#*#" + std::string(62, 'a') + "#?#", "L"), ci(sets, "S"),
+                                ci("b#97,B#" + std::string(63, 'b'), "B"), ci("xa#*#", "F")});
+    std::mt19937 rng(11);
+    for (int round = 0; round < 300; ++round) {
+        std::string input(std::uniform_int_distribution<int>(0, 220)(rng), 'a');
+        for (char& ch : input) ch = "aaaabx"[std::uniform_int_distribution<int>(0, 5)(rng)];
+        if (round % 3 == 0) input.replace(0, std::min<std::size_t>(input.size(), 70), std::string(70, 'a'));
+        int expectedCount = 0;
+        const std::string expected = ReferenceBatch(block).apply(input, expectedCount);
+        for (std::size_t piece : {std::size_t(0), std::size_t(5)}) {
+            int got = 0;
+            ASSERT_EQ(runScanner(block, input, got, piece), expected) << "input " << input;
+            ASSERT_EQ(got, expectedCount);
+        }
+    }
+}
+
 TEST(BatchDifferential, ManyLiteralRowsMatchTheReference)
 {
     // Words over a small alphabet, so rows are suffixes and prefixes of each other and the

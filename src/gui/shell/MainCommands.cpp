@@ -19,6 +19,8 @@
 #include "panels/FolderListing.h"
 
 #include <QCheckBox>
+
+#include <optional>
 #include <QLineEdit>
 #include <QMessageBox>
 
@@ -187,37 +189,41 @@ void TMainForm::DeleteChosen(bool forceTrash)
     UpdateStartAction();
 }
 
-void TMainForm::MakeDirectory()
+// Asks for one name in the active panel's folder; nullopt when there is no such panel or the
+// user cancels.
+std::optional<std::string> TMainForm::askNameInFolder(int questionId)
 {
     TBrowserForm* panel = activeBrowser();
-    if (panel == nullptr || panel->showsBasket()) return;
+    if (panel == nullptr || panel->showsBasket()) return std::nullopt;
     TStandardQuery query(TStandardQuery::Form::CopyMove, this);
     query.setSendBox(false, false, false);
     query.findChild<QWidget*>("btnBrowse")->hide();
-    query.setQuestion(uiText(53));
-    if (execQuery(query) != 1) return;
-    const std::string name = query.target().toStdString();
-    if (panels::CreateFolderInNode(name, panel->ownState())) {
-        panel->ownState().FocusName = name;
+    query.setQuestion(uiText(questionId));
+    if (execQuery(query) != 1) return std::nullopt;
+    return query.target().toStdString();
+}
+
+void TMainForm::MakeDirectory()
+{
+    const std::optional<std::string> name = askNameInFolder(53);
+    if (!name) return;
+    TBrowserForm* panel = activeBrowser();
+    if (panels::CreateFolderInNode(*name, panel->ownState())) {
+        panel->ownState().FocusName = *name;
         RefreshPanels();
     } else {
-        QMessageBox::warning(this, windowTitle(), fill(uiText(41), QString::fromStdString(name)).replace("\r\n", "\n"));
+        QMessageBox::warning(this, windowTitle(), fill(uiText(41), QString::fromStdString(*name)).replace("\r\n", "\n"));
     }
 }
 
 void TMainForm::EditNewFile()
 {
+    const std::optional<std::string> name = askNameInFolder(5);
+    if (!name) return;
     TBrowserForm* panel = activeBrowser();
-    if (panel == nullptr || panel->showsBasket()) return;
-    TStandardQuery query(TStandardQuery::Form::CopyMove, this);
-    query.setSendBox(false, false, false);
-    query.findChild<QWidget*>("btnBrowse")->hide();
-    query.setQuestion(uiText(5));
-    if (execQuery(query) != 1) return;
-    const std::string name = query.target().toStdString();
     const MainFormSettings& s = context_.settings.mainForm;
-    panels::CreateAndEdit(name, panel->ownState(), {s.Viewer, s.Editor});
-    panel->ownState().FocusName = name;
+    panels::CreateAndEdit(*name, panel->ownState(), {s.Viewer, s.Editor});
+    panel->ownState().FocusName = *name;
     RefreshPanels();
 }
 

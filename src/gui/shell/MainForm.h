@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QSocketNotifier;
@@ -161,6 +162,7 @@ private:
     TBrowserForm* activeBrowser(bool requireVisible = true) const;
     TBrowserForm* otherBrowser(TBrowserForm* panel) const;
     int execQuery(class TStandardQuery& query);
+    std::optional<std::string> askNameInFolder(int questionId);
     TBrowserForm* leftPanel_ = nullptr;
     TBrowserForm* rightPanel_ = nullptr;
     int ToolMode = 0;
