@@ -16,6 +16,7 @@
 #include "gui/shell/QuickSearch.h"
 #include "gui/tools/MainToolHost.h"
 #include "gui/tools/batch/BatchReplacerForm.h"
+#include "gui/tools/renamer/RenamerForm.h"
 #include "gui/tools/replacer/ReplacerForm.h"
 
 #include <QAction>
@@ -601,6 +602,11 @@ void TMainForm::registerTools()
         IToolPage* page = nullptr;
         if (t.base == TReplacerForm::kTextBase) {
             auto* tool = new TReplacerForm(*host, context_.ini);
+            form = tool;
+            page = tool;
+        } else if (t.base == TRenamerForm::kTextBase) {
+            auto* tool = new TRenamerForm(*host, context_.ini);
+            if (QMenu* file = menuNamed("mnuFile")) file->addAction(tool->undoAction());
             form = tool;
             page = tool;
         } else if (t.base == TBatchReplacerForm::kTextBase) {
