@@ -1,5 +1,6 @@
 // vornix: the desktop program. "vornix [FOLDER]" opens the active panel on FOLDER.
 
+#include "gui/options/ShellExtras.h"
 #include "gui/shell/MainForm.h"
 #include "gui/shell/ProgramContext.h"
 #include "platform/ProgramFolders.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
     auto context = vrx::gui::ProgramContext::start(vrx::os::programFolder(), startFolder);
     vrx::gui::TMainForm window(*context);
     window.show();
+    QTimer::singleShot(0, &window, [&window] { vrx::gui::OfferTipOfTheDay(window); });
     // For documentation: VRX_SCREENSHOT=FILE.png saves the window once it has painted.
     if (const char* shot = std::getenv("VRX_SCREENSHOT"))
         QTimer::singleShot(400, &window, [&window, path = QString::fromLocal8Bit(shot)] { window.grab().save(path); });

@@ -12,6 +12,7 @@
 #include "platform/SystemCalls.h"
 #include "core/Translator.h"
 #include "gui/shell/MainTexts.h"
+#include "gui/options/ShellExtras.h"
 #include "gui/shell/PlaceholderTool.h"
 #include "gui/shell/QuickSearch.h"
 #include "gui/tools/MainToolHost.h"
@@ -98,6 +99,7 @@ TMainForm::TMainForm(ProgramContext& context, QWidget* parent)
     setGeometry(s.Left, s.Top, std::max(640, s.Width), std::max(480, s.Height));
     if (s.Status == kStatusMaximised) setWindowState(Qt::WindowMaximized);
     if (s.Status == kStatusMinimised) setWindowState(Qt::WindowMinimized);
+    InstallShellExtras(*this);
 }
 
 TMainForm::~TMainForm()
@@ -749,6 +751,8 @@ void TMainForm::TranslateMainForm()
         browser->setText(text_(700));
         browser->setToolTip(text_(701));
     }
+    for (TBrowserForm* panel : {leftPanel_, rightPanel_})
+        if (panel != nullptr) panel->setTextLookup(uiText);
     tools_.translateAll(text_);
 }
 
