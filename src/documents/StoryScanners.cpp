@@ -98,6 +98,8 @@ bool scanWordStory(std::string_view xml, const WordScanOptions& options, StoryTe
 
     std::vector<std::string_view> stack;
     std::vector<long> paragraphSegment;   // the open segment of each open paragraph, -1: none yet
+    std::vector<size_t> paragraphStart;   // where each open paragraph begins
+    const std::string pPrName = qualified(w, "pPr");
     std::vector<bool> hyperlinkStack;     // per open hyperlink element or simple field: excluded
     std::vector<Field> fields;
     int fallbackDepth = 0;
@@ -131,6 +133,51 @@ bool scanWordStory(std::string_view xml, const WordScanOptions& options, StoryTe
         out.pieces.push_back(std::move(piece));
     };
 
+    // A paragraph followed directly by its next sibling: the two read on across a paragraph
+    // mark, which stands for the bytes from the end tag to the next one's properties, so that
+    // deleting it joins them. Never across a section break, whose properties would be lost.
+    auto joinNextParagraph = [&](XmlTokenizer& tokens, const XmlToken& end, size_t start, long segment) {
+        XmlTokenizer ahead = tokens;
+        XmlToken next = ahead.next();
+        while (next.kind == XmlTokenKind::Text &&
+               xml.substr(next.begin, next.end - next.begin).find_first_not_of(" \t\r\n") == std::string_view::npos)
+            next = ahead.next();
+        if (next.kind != XmlTokenKind::StartTag || next.name != pName) return false;
+        size_t markEnd = next.end;
+        XmlTokenizer afterProperties = ahead;
+        const XmlToken properties = afterProperties.next();
+        if (properties.kind == XmlTokenKind::EmptyTag && properties.name == pPrName) {
+            markEnd = properties.end;
+            ahead = afterProperties;
+        } else if (properties.kind == XmlTokenKind::StartTag && properties.name == pPrName) {
+            int depth = 1;
+            while (depth > 0) {
+                const XmlToken t = afterProperties.next();
+                if (t.kind == XmlTokenKind::Error || t.kind == XmlTokenKind::End) return false;
+                if (t.kind == XmlTokenKind::StartTag) ++depth;
+                else if (t.kind == XmlTokenKind::EndTag) --depth;
+                markEnd = t.end;
+            }
+            ahead = afterProperties;
+        }
+        if (xml.substr(start, end.end - start).find("sectPr") != std::string_view::npos ||
+            xml.substr(next.begin, markEnd - next.begin).find("sectPr") != std::string_view::npos)
+            return false;
+        tokens = ahead;
+        stack.push_back(next.name);
+        paragraphSegment.push_back(segment);
+        paragraphStart.push_back(next.begin);
+        TextPiece mark;
+        mark.atom = true;
+        mark.paragraphMark = true;
+        mark.begin = end.begin;
+        mark.end = markEnd;
+        mark.text.assign(1, '\r');
+        runPropsBegin = runPropsEnd = 0;
+        addPiece(std::move(mark));
+        return true;
+    };
+
     XmlTokenizer tokens(xml);
     for (;;) {
         const XmlToken token = tokens.next();
@@ -147,7 +194,10 @@ bool scanWordStory(std::string_view xml, const WordScanOptions& options, StoryTe
                 else breakSegment();
                 continue;
             }
-            if (token.name == pName) paragraphSegment.push_back(-1);
+            if (token.name == pName) {
+                paragraphSegment.push_back(-1);
+                paragraphStart.push_back(token.begin);
+            }
             else if (token.name == rName) runPropsBegin = runPropsEnd = 0;
             else if (token.name == rPrName && parent == rName) runPropsBegin = token.begin;
             else if (token.name == hyperlinkName) hyperlinkStack.push_back(true), breakSegment();
@@ -173,7 +223,11 @@ bool scanWordStory(std::string_view xml, const WordScanOptions& options, StoryTe
             if (stack.empty() || stack.back() != token.name) return false;
             stack.pop_back();
             if (token.name == pName) {
+                const long segment = paragraphSegment.back();
+                const size_t start = paragraphStart.back();
                 paragraphSegment.pop_back();
+                paragraphStart.pop_back();
+                if (joinNextParagraph(tokens, token, start, segment)) continue;
                 breakSegment();   // the outer paragraph goes on after a nested one
             } else if (token.name == rPrName && !stack.empty() && stack.back() == rName) {
                 runPropsEnd = token.end;
@@ -270,8 +324,14 @@ const TextFormat& wordTextFormat()
             return wordContent(prefixOfTag(xml, piece.tagBegin), text);
         },
         [](const TextPiece& piece, std::string_view xml, std::u32string_view text) {
-            const std::string w = prefixOfTag(xml, piece.begin);
-            return "<" + w + ":t xml:space=\"preserve\">" + wordContent(w, text) + "</" + w + ":t>";
+            // Beside a paragraph mark the text is at the end or the start of a paragraph: a run
+            // of its own; beside a tab or break it is inside their run.
+            // A mark starts with the paragraph's end tag "</w:p>".
+            const std::string w = piece.paragraphMark
+                                      ? std::string(xml.substr(piece.begin + 2, xml.find(':', piece.begin) - piece.begin - 2))
+                                      : prefixOfTag(xml, piece.begin);
+            const std::string t = "<" + w + ":t xml:space=\"preserve\">" + wordContent(w, text) + "</" + w + ":t>";
+            return piece.paragraphMark ? "<" + w + ":r>" + t + "</" + w + ":r>" : t;
         },
         "xml:space=\"preserve\""};
     return format;

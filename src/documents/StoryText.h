@@ -21,6 +21,7 @@ struct TextPiece {
     bool atom = false;
     bool counted = true;              // false for duplicates a reader never sees (fallback content)
     bool inField = false;             // PowerPoint: text of a field element, not of a run
+    bool paragraphMark = false;       // Word: the end of a paragraph and the start of the next
     std::u32string text;
 };
 

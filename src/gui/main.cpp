@@ -1,7 +1,9 @@
 // vornix: the desktop program. "vornix [FOLDER]" opens the active panel on FOLDER.
 
+#include "gui/options/ShellExtras.h"
 #include "gui/shell/MainForm.h"
 #include "gui/shell/ProgramContext.h"
+#include "lobridge/SuiteTableSource.h"
 #include "platform/ProgramFolders.h"
 
 #include <QApplication>
@@ -17,9 +19,11 @@ int main(int argc, char** argv)
     std::string startFolder;
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() > 1) startFolder = QDir(arguments.at(1)).absolutePath().toStdString();
+    vrx::lobridge::RegisterSuiteTableReader();   // .xls tables through the office suite
     auto context = vrx::gui::ProgramContext::start(vrx::os::programFolder(), startFolder);
     vrx::gui::TMainForm window(*context);
     window.show();
+    QTimer::singleShot(0, &window, [&window] { vrx::gui::OfferTipOfTheDay(window); });
     // For documentation: VRX_SCREENSHOT=FILE.png saves the window once it has painted.
     if (const char* shot = std::getenv("VRX_SCREENSHOT"))
         QTimer::singleShot(400, &window, [&window, path = QString::fromLocal8Bit(shot)] { window.grab().save(path); });

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <random>
+#include <string_view>
 #include <thread>
 
 extern char** environ;
@@ -46,6 +47,25 @@ bool isUtf8Locale(const std::string& value)
     std::string lower;
     for (const char c : value) lower.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c));
     return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
+}
+
+// Settings the fresh profile starts with: documents are stored without a rendered preview
+// picture, which would cost more than the whole replace.
+void seedProfile(const std::string& profile)
+{
+    static constexpr std::string_view kSettings =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">\n"
+        "<item oor:path=\"/org.openoffice.Office.Common/Save/Document\"><prop oor:name=\"GenerateThumbnail\" "
+        "oor:op=\"fuse\"><value>false</value></prop></item>\n"
+        "</oor:items>\n";
+    const std::string user = profile + "/user";
+    if (os::mkdir(profile.c_str(), 0700) != 0 || os::mkdir(user.c_str(), 0700) != 0) return;
+    const std::string file = user + "/registrymodifications.xcu";
+    const int fd = os::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    os::writeAll(fd, kSettings.data(), kSettings.size());
+    os::close(fd);
 }
 
 }  // namespace
@@ -118,6 +138,7 @@ bool SuiteProcess::Start(const std::string& program, const std::string& pipeName
         error = "cannot create the suite's profile folder: " + std::string(std::strerror(errno));
         return false;
     }
+    seedProfile(profile_ + "/profile");
     std::vector<std::string> args = {program,
                                      "-env:UserInstallation=" + FileUrl(profile_ + "/profile"),
                                      "--accept=pipe,name=" + pipeName + ";urp;StarOffice.ComponentContext",

@@ -361,7 +361,9 @@ void UnoDocument::Store()
         guarded([&] {
             const Reference<css::frame::XStorable> storable(component_, UNO_QUERY_THROW);
             const css::uno::Sequence<css::beans::PropertyValue> args = uno_tools::properties({
-                uno_tools::property("Overwrite", Any(true)), uno_tools::property("FilterName", Any(toOU(filter_)))});
+                uno_tools::property("Overwrite", Any(true)), uno_tools::property("FilterName", Any(toOU(filter_))),
+                // The file is flushed here once it is complete; the suite's own flush would be a second.
+                uno_tools::property("NoFileSync", Any(true))});
             storable->storeToURL(toOU(FileUrl(temp)), args);
             return 0;
         });

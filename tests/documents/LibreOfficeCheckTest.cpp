@@ -72,10 +72,14 @@ TEST_F(LibreOfficeCheck, WordDocumentShowsTheReplacedText)
     TMSWordReplacer engine(nullptr, kModeReplace, &r, nullptr);
     engine.CreateBackup = false;
     ASSERT_EQ(engine.ProcessFile(path), engines::kResultSuccessful);
+    // A find text over two lines joins the paragraphs.
+    const auto joined = request("wld\r\nsecond", "wld, second");
+    TMSWordReplacer join(nullptr, kModeReplace, &joined, nullptr);
+    join.CreateBackup = false;
+    ASSERT_EQ(join.ProcessFile(path), engines::kResultSuccessful);
     ASSERT_TRUE(convert(program_, dir_, path, "txt:Text"));
     const std::string text = test::readFile(dir_ / "out/letter.txt");
-    EXPECT_NE(text.find("Hey <new> wld"), std::string::npos) << text;
-    EXPECT_NE(text.find("second & line"), std::string::npos) << text;
+    EXPECT_NE(text.find("Hey <new> wld, second & line"), std::string::npos) << text;
 }
 
 TEST_F(LibreOfficeCheck, WorkbookShowsTheReplacedCells)

@@ -146,6 +146,42 @@ TEST(WordObject, InvalidWildcardPatternIsReported)
         EXPECT_EQ(word.RunPasses(toU32(bad), U"", kWordWildcards, kModeReplace), WordPassResult::BadPattern) << bad;
 }
 
+TEST(WordObject, MatchesReadOnAcrossParagraphMarks)
+{
+    const std::string first = "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r><w:t>say one</w:t></w:r></w:p>";
+    const std::string second = "<w:p><w:pPr><w:jc w:val=\"right\"/></w:pPr><w:r><w:t>two more</w:t></w:r></w:p>";
+    {
+        // A find text typed over two lines arrives with CR alone; the paragraphs become one
+        // with the first one's properties.
+        Fixture doc(docx(first + "\n" + second));
+        EXPECT_EQ(runAndSave(doc.path, "one\rtwo", "1-2", 0, kModeReplace), 1);
+        const std::string xml = doc.parts()["word/document.xml"];
+        EXPECT_NE(xml.find("<w:body><w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r><w:t>say 1-2</w:t></w:r>"
+                           "<w:r><w:t xml:space=\"preserve\"> more</w:t></w:r></w:p><w:sectPr>"),
+                  std::string::npos)
+            << xml;
+    }
+    {
+        Fixture doc(docx(para("a") + para("") + para("b")));
+        EXPECT_EQ(runAndSave(doc.path, "^p", "", 0, kModeJustFind), 2);
+        EXPECT_EQ(runAndSave(doc.path, "^p", "", 0, kModeDelete), 2);
+        EXPECT_EQ(test::wordText(doc.parts()["word/document.xml"]), "ab\n");
+    }
+    {
+        // Text put next to a mark gets a run of its own at the end or the start of a paragraph.
+        Fixture doc(docx(para("a") + para("b")));
+        EXPECT_EQ(runAndSave(doc.path, "^p", "<", 0, kModeInsertBefore), 1);
+        EXPECT_EQ(runAndSave(doc.path, "^p", ">", 0, kModeInsertAfter), 1);
+        EXPECT_EQ(test::wordText(doc.parts()["word/document.xml"]), "a&lt;\n&gt;b\n");
+    }
+    {
+        // A section ends with the paragraph whose properties hold it: never joined.
+        const std::string sectionEnd = "<w:p><w:pPr><w:sectPr><w:type w:val=\"nextPage\"/></w:sectPr></w:pPr><w:r><w:t>one</w:t></w:r></w:p>";
+        Fixture doc(docx(sectionEnd + second));
+        EXPECT_EQ(runAndSave(doc.path, "one\rtwo", "x", 0, kModeReplace), 0);
+    }
+}
+
 TEST(WordObject, APatternThatBacktracksWithoutEndFailsInsteadOfHanging)
 {
     Fixture doc(docx(para(std::string(3000, 'a'))));

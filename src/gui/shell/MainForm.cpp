@@ -12,10 +12,13 @@
 #include "platform/SystemCalls.h"
 #include "core/Translator.h"
 #include "gui/shell/MainTexts.h"
+#include "gui/options/ShellExtras.h"
 #include "gui/shell/PlaceholderTool.h"
 #include "gui/shell/QuickSearch.h"
 #include "gui/tools/MainToolHost.h"
 #include "gui/tools/batch/BatchReplacerForm.h"
+#include "gui/tools/finder/FinderForm.h"
+#include "gui/tools/renamer/RenamerForm.h"
 #include "gui/tools/replacer/ReplacerForm.h"
 
 #include <QAction>
@@ -96,6 +99,7 @@ TMainForm::TMainForm(ProgramContext& context, QWidget* parent)
     setGeometry(s.Left, s.Top, std::max(640, s.Width), std::max(480, s.Height));
     if (s.Status == kStatusMaximised) setWindowState(Qt::WindowMaximized);
     if (s.Status == kStatusMinimised) setWindowState(Qt::WindowMinimized);
+    InstallShellExtras(*this);
 }
 
 TMainForm::~TMainForm()
@@ -603,6 +607,15 @@ void TMainForm::registerTools()
             auto* tool = new TReplacerForm(*host, context_.ini);
             form = tool;
             page = tool;
+        } else if (t.base == TFinderForm::kTextBase) {
+            auto* tool = new TFinderForm(*host, context_.ini);
+            form = tool;
+            page = tool;
+        } else if (t.base == TRenamerForm::kTextBase) {
+            auto* tool = new TRenamerForm(*host, context_.ini);
+            if (QMenu* file = menuNamed("mnuFile")) file->addAction(tool->undoAction());
+            form = tool;
+            page = tool;
         } else if (t.base == TBatchReplacerForm::kTextBase) {
             auto* tool = new TBatchReplacerForm(*host, context_.ini);
             form = tool;
@@ -738,6 +751,8 @@ void TMainForm::TranslateMainForm()
         browser->setText(text_(700));
         browser->setToolTip(text_(701));
     }
+    for (TBrowserForm* panel : {leftPanel_, rightPanel_})
+        if (panel != nullptr) panel->setTextLookup(uiText);
     tools_.translateAll(text_);
 }
 
