@@ -3,6 +3,7 @@
 #include "gui/options/ShellExtras.h"
 #include "gui/shell/MainForm.h"
 #include "gui/shell/ProgramContext.h"
+#include "lobridge/SuiteTableSource.h"
 #include "platform/ProgramFolders.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     std::string startFolder;
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() > 1) startFolder = QDir(arguments.at(1)).absolutePath().toStdString();
+    vrx::lobridge::RegisterSuiteTableReader();   // .xls tables through the office suite
     auto context = vrx::gui::ProgramContext::start(vrx::os::programFolder(), startFolder);
     vrx::gui::TMainForm window(*context);
     window.show();

@@ -20,7 +20,7 @@ enum class TDocumentKind { Plain, Word, Excel, PowerPoint, Writer };
 inline constexpr const char* kWordMasks = "*.doc;*.dot;*.rtf;*.wps;*.mcw;*.docx;*.adt;*.docm;*.dotx;*.dotm";
 inline constexpr const char* kExcelMasks = "*.xls;*.xlsx;*.xlsm;*.xlsb";
 inline constexpr const char* kPowerPointMasks = "*.ppt;*.mht;*.pps;*.pptx;*.ppsx;*.potx";
-inline constexpr const char* kWriterMasks = "*.odt";
+inline constexpr const char* kWriterMasks = "*.odt;*.ods;*.odp";
 
 class TDocumentKindLists {
 public:

@@ -126,8 +126,10 @@ jobs::TDocumentEngineFactory WithOfficeSuite(jobs::TDocumentEngineFactory inner,
 
 class TSuiteBatchEngines::Engines {
 public:
-    Engines(const std::atomic<bool>* stop, bool createBackup, std::shared_ptr<OfficeSuite> suite)
-        : stop_(stop), createBackup_(createBackup), suite_(suite ? std::move(suite) : std::make_shared<OfficeSuite>())
+    Engines(const std::atomic<bool>* stop, bool createBackup, const TUserParameters* parameters,
+            std::shared_ptr<OfficeSuite> suite)
+        : stop_(stop), createBackup_(createBackup), parameters_(parameters),
+          suite_(suite ? std::move(suite) : std::make_shared<OfficeSuite>())
     {
     }
 
@@ -153,11 +155,11 @@ public:
             return result;
         };
         if (MatchesMasks(path, kWriterMasks)) {
-            if (!writer_) writer_ = std::make_unique<TOOWriterReplacer>(stop_, documents::kModeBatch, nullptr, nullptr, suite_);
+            if (!writer_) writer_ = std::make_unique<TOOWriterReplacer>(stop_, documents::kModeBatch, nullptr, parameters_, suite_);
             return run(*writer_);
         }
         if (MatchesMasks(path, kSuiteWordMasks)) {
-            if (!word_) word_ = std::make_unique<TSuiteWordReplacer>(stop_, documents::kModeBatch, nullptr, nullptr, suite_);
+            if (!word_) word_ = std::make_unique<TSuiteWordReplacer>(stop_, documents::kModeBatch, nullptr, parameters_, suite_);
             return run(*word_);
         }
         const bool workbook = MatchesMasks(path, kSuiteExcelMasks);
@@ -172,6 +174,7 @@ public:
 private:
     const std::atomic<bool>* stop_;
     bool createBackup_;
+    const TUserParameters* parameters_;
     std::shared_ptr<OfficeSuite> suite_;
     std::unique_ptr<TOOWriterReplacer> writer_;
     std::unique_ptr<TSuiteWordReplacer> word_;
@@ -179,8 +182,9 @@ private:
 };
 
 TSuiteBatchEngines::TSuiteBatchEngines(const std::atomic<bool>* stop, bool createBackup,
-                                       batch::TBatchDocumentEngines* inner, std::shared_ptr<OfficeSuite> suite)
-    : engines_(std::make_unique<Engines>(stop, createBackup, std::move(suite))), inner_(inner)
+                                       batch::TBatchDocumentEngines* inner, const TUserParameters* parameters,
+                                       std::shared_ptr<OfficeSuite> suite)
+    : engines_(std::make_unique<Engines>(stop, createBackup, parameters, std::move(suite))), inner_(inner)
 {
 }
 

@@ -24,8 +24,9 @@ bool SuiteTakes(const std::string& fileName);
 // it, the others to inner (when given; else they are "not supported"). One per run.
 class TSuiteBatchEngines final : public batch::TBatchDocumentEngines {
 public:
+    // parameters (may be null) carry the Word options.
     TSuiteBatchEngines(const std::atomic<bool>* stop, bool createBackup, batch::TBatchDocumentEngines* inner = nullptr,
-                       std::shared_ptr<OfficeSuite> suite = nullptr);
+                       const TUserParameters* parameters = nullptr, std::shared_ptr<OfficeSuite> suite = nullptr);
     ~TSuiteBatchEngines() override;
 
     bool HasEngine(jobs::TDocumentKind kind) const override;

@@ -101,9 +101,12 @@ TEST_F(SuiteLife, AHungOrKilledSuiteFailsOneFileAndTheRunGoesOn)
     options.DocumentLimit = std::chrono::milliseconds(4000);
     const auto suite = std::make_shared<OfficeSuite>(options);
     RunHost host;
-    for (const char* name : {"1.odt", "2 hangs.odt", "3.doc", "4 crashed before.odt", "5 killed inside.odt", "6.doc"})
-        host.files.push_back(test::CopyFixture(fs::path(name).extension() == ".doc" ? World().Doc : World().Odt,
-                                               dir_.path(), name));
+    for (const char* name :
+         {"1.odt", "2 hangs.odt", "3.doc", "4 crashed before.odt", "5 killed inside.odt", "6.doc", "7 sheet.ods"}) {
+        const std::string extension = fs::path(name).extension().string();
+        host.files.push_back(test::CopyFixture(
+            extension == ".doc" ? World().Doc : extension == ".ods" ? World().Ods : World().Odt, dir_.path(), name));
+    }
     const std::string hungBefore = test::readFile(host.files[1]);
     const std::string killedBefore = test::readFile(host.files[4]);
     std::vector<std::thread> helpers;
@@ -127,13 +130,13 @@ TEST_F(SuiteLife, AHungOrKilledSuiteFailsOneFileAndTheRunGoesOn)
     }
     for (std::thread& t : helpers) t.join();
 
-    ASSERT_EQ(host.rows.size(), 6u);
-    const std::vector<int> expected = {engines::kResultSuccessful, engines::kResultFailed, engines::kResultSuccessful,
-                                       engines::kResultSuccessful, engines::kResultFailed, engines::kResultSuccessful};
+    ASSERT_EQ(host.rows.size(), 7u);
+    const int ok = engines::kResultSuccessful, failed = engines::kResultFailed;
+    const std::vector<std::pair<int, int>> expected = {{ok, 4}, {failed, 0}, {ok, 4}, {ok, 4}, {failed, 0}, {ok, 4}, {ok, 1}};
     for (size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(host.rows[i].status, expected[i]) << host.rows[i].name;
-        if (expected[i] == engines::kResultSuccessful) {
-            EXPECT_EQ(host.rows[i].count, 4) << host.rows[i].name;
+        EXPECT_EQ(host.rows[i].status, expected[i].first) << host.rows[i].name;
+        if (expected[i].first == ok) {
+            EXPECT_EQ(host.rows[i].count, expected[i].second) << host.rows[i].name;
         }
     }
     // The files failed while loaded or searched, and were neither changed nor left locked.

@@ -3,6 +3,7 @@
 
 #include "engines/ResultCodes.h"
 #include "lobridge/OOWriterReplacer.h"
+#include "lobridge/SuiteEngines.h"
 #include "lobridge/SuiteTableSource.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +127,31 @@ TEST_F(WriterEngine, SpreadsheetsChangeTheOccurrencesInsideTheirCells)
     EXPECT_EQ(a + "|" + b + "|" + c, "Omega one|42|ID-007");
     ASSERT_TRUE(rows.ReadRow(a, b, c));
     EXPECT_EQ(a + "|" + b, "beta|Omega two");
+}
+
+TEST_F(WriterEngine, BatchRowsKeepTheirKindInSuiteDocuments)
+{
+    const std::string odt = test::CopyFixture(World().Odt, folder_, "table run.odt");
+    const std::string doc = test::CopyFixture(World().Doc, folder_, "table run.doc");
+    batch::TBatchBlock block(3);
+    block[0] = {true, "Alpha", "Omega", batch::ReplaceKind::Replace};
+    block[1] = {false, "fox", "red ", batch::ReplaceKind::InsertBefore};
+    block[2] = {true, "Keep", "!", batch::ReplaceKind::InsertAfter};
+    TSuiteBatchEngines engines(nullptr, false, nullptr, nullptr, World().Suite);
+    for (const std::string& path : {odt, doc}) {
+        std::int32_t count = 0;
+        int extra = 0;
+        const jobs::TDocumentKind kind = path == odt ? jobs::TDocumentKind::Writer : jobs::TDocumentKind::Word;
+        ASSERT_EQ(engines.ProcessFile(kind, path, block, 3, count, extra), engines::kResultSuccessful) << path;
+        EXPECT_EQ(count, 6) << path;
+        EXPECT_EQ(test::CountInDocument(*World().Suite, path, "The Omega red fox jumps."), 1) << path;
+        EXPECT_EQ(test::CountInDocument(*World().Suite, path, "Keep! this line intact."), 1) << path;
+    }
+    // A kind the suite does not take, with no engines behind it, is not supported.
+    std::int32_t count = 0;
+    int extra = 0;
+    EXPECT_EQ(engines.ProcessFile(jobs::TDocumentKind::Word, folder_ + "/x.docx", block, 3, count, extra),
+              engines::kResultNotSupported);
 }
 
 }  // namespace

@@ -168,11 +168,7 @@ SrchResView::SrchResView(TSrchRes& window, QWidget* parent) : QTableView(parent)
 void SrchResView::paintEvent(QPaintEvent* event)
 {
     QTableView::paintEvent(event);
-    const bool empty = window_.use_ == TSrchRes::RenamePreview
-                           ? window_.rowTotal_ == 0
-                           : window_.finished_ && (window_.results_ == nullptr || window_.results_->EntryCount == 0);
-    if (!empty) return;
-    if (window_.use_ == TSrchRes::SearchResults && !window_.finished_) return;
+    if (!window_.showsNotFound()) return;
     QPainter painter(viewport());
     QFont f = font();
     f.setBold(true);
@@ -446,6 +442,15 @@ void TSrchRes::UpdateRowCount(int entries, int nodes)
 }
 
 void TSrchRes::ShowStatusText(const QString& t) { statusSimple_->setText(t); }
+bool TSrchRes::showsNotFound() const
+{
+    if (use_ == RenamePreview) return rowTotal_ == 0;
+    if (!finished_) return false;
+    if (results_ == nullptr) return true;
+    panels::ReadGuard lock = panels::LockForReading(*results_);
+    return results_->EntryCount == 0;
+}
+
 QString TSrchRes::statusText() const { return statusSimple_->text(); }
 
 void TSrchRes::SearchEnded()
@@ -501,7 +506,7 @@ QString TSrchRes::columnCaption(int column) const
 TSrchRes::RowRef TSrchRes::rowRef(int row) const
 {
     if (results_ == nullptr || row < 0) return {};
-    const panels::RowEntry r = panels::RowToEntry(row, headersShown(), *results_);
+    const panels::RowEntry r = panels::RowToEntry(row + 1, headersShown(), *results_);
     return {r.node, r.position};
 }
 

@@ -93,6 +93,8 @@ public:
     SrchResView* list() const { return sgFinder_; }
     SrchResModel* model() const { return model_; }
     QString statusText() const;
+    // Whether the list says "Files not found": the preview is empty, or the search ended with nothing.
+    bool showsNotFound() const;
     // The text of a cell as shown (tests and the painter).
     QString cellText(int row, int column) const;
     bool rowIsHeader(int row) const;

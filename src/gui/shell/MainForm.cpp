@@ -17,6 +17,7 @@
 #include "gui/shell/QuickSearch.h"
 #include "gui/tools/MainToolHost.h"
 #include "gui/tools/batch/BatchReplacerForm.h"
+#include "gui/tools/finder/FinderForm.h"
 #include "gui/tools/renamer/RenamerForm.h"
 #include "gui/tools/replacer/ReplacerForm.h"
 
@@ -604,6 +605,10 @@ void TMainForm::registerTools()
         IToolPage* page = nullptr;
         if (t.base == TReplacerForm::kTextBase) {
             auto* tool = new TReplacerForm(*host, context_.ini);
+            form = tool;
+            page = tool;
+        } else if (t.base == TFinderForm::kTextBase) {
+            auto* tool = new TFinderForm(*host, context_.ini);
             form = tool;
             page = tool;
         } else if (t.base == TRenamerForm::kTextBase) {

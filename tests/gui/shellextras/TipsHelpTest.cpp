@@ -187,6 +187,9 @@ private slots:
             QCOMPARE(vrx::gui::THelpWindow::instance()->topic(), QString(c.topic));
             QVERIFY(!vrx::gui::THelpWindow::instance()->browser()->toPlainText().isEmpty());
         }
+        form.SwitchMode(vrx::gui::kModeReplacer);   // a tool answers F1 with its own topic
+        form.findChild<QAction*>("actHelp")->trigger();
+        QCOMPARE(vrx::gui::THelpWindow::instance()->topic(), QString("::/REPLACER.htm"));
         vrx::gui::THelpWindow::instance()->close();
     }
 };

@@ -1,6 +1,7 @@
 // The engines' headers name a method the way Qt spells a keyword: they come before Qt's.
 #include "batch/BatchReplacer.h"
 #include "batch/OfficeBatchEngines.h"
+#include "lobridge/SuiteEngines.h"
 #include "tables/LoadTable.h"
 #include "tables/TableCompiler.h"
 #include "tables/TextTable.h"
@@ -430,6 +431,7 @@ void TBatchReplacerForm::btnStartOperationClick()
         // Declared so that the view (which joins the worker's thread) goes first.
         std::unique_ptr<batch::TBatchReplacer> worker;
         std::unique_ptr<batch::TOfficeBatchEngines> documents;
+        std::unique_ptr<lobridge::TSuiteBatchEngines> suiteDocuments;
         std::unique_ptr<ResultsWindowHost> windowHost;
         TViewRenReplacer view(host_);
         view.setWindowTitle(textOf(base_ + 1));
@@ -438,7 +440,9 @@ void TBatchReplacerForm::btnStartOperationClick()
         windowHost = std::make_unique<ResultsWindowHost>(view, walk);
         worker = std::make_unique<batch::TBatchReplacer>(*windowHost, std::move(table), std::move(*compiled.block), backup);
         documents = std::make_unique<batch::TOfficeBatchEngines>(&worker->StopFlag(), backup, &parameters_);
-        worker->SetDocumentEngines(documents.get());
+        suiteDocuments = std::make_unique<lobridge::TSuiteBatchEngines>(&worker->StopFlag(), backup, documents.get(),
+                                                                          &parameters_);
+        worker->SetDocumentEngines(suiteDocuments.get());
         batch::TBatchReplacer* w = worker.get();
         view.startWorker([w] { return w->Run(); }, [w] { w->Terminate(); });
         host_.setBusy(true);

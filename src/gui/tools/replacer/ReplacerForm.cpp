@@ -1,6 +1,7 @@
 // The engines' headers name a method the way Qt spells a keyword: they come before Qt's.
 #include "jobs/Replacer.h"
 #include "jobs/OfficeEngines.h"
+#include "lobridge/SuiteEngines.h"
 #include "gui/tools/replacer/ReplacerForm.h"
 
 #include "gui/results/ViewRenReplacer.h"
@@ -285,7 +286,8 @@ void TReplacerForm::StartSimpleReplace(ChosenFileSource& source)
     if (input.Mode == 128) view.appendCaption(textOf(8));
     view.SetResultsMode(results::kReplaceRun);
     windowHost = std::make_unique<ResultsWindowHost>(view, source);
-    worker = std::make_unique<jobs::TReplacer>(*windowHost, std::move(job), parameters_.get(), jobs::OfficeDocumentFactory);
+    worker = std::make_unique<jobs::TReplacer>(*windowHost, std::move(job), parameters_.get(),
+                                               lobridge::WithOfficeSuite(jobs::OfficeDocumentFactory));
     jobs::TReplacer* w = worker.get();
     view.startWorker([w] { w->Execute(); return w->FinalState(); }, [w] { w->Terminate(); },
                      [w] {

@@ -1,0 +1,208 @@
+#include "finder/FinderCriteria.h"
+#include "core/Settings.h"
+#include "gui/results/SrchRes.h"
+#include "gui/tools/finder/FinderForm.h"
+
+#include "gui/controls/MoxComboBox.h"
+#include "gui/tools/ToolTestHost.h"
+#include "support/GuiTestMain.h"
+#include "support/TempDir.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QPushButton>
+
+using namespace vrx;
+using namespace vrx::gui;
+using vrx::test::ToolTestHost;
+
+namespace {
+
+struct Fixture {
+    vrx::test::TempDir dir;
+    ToolTestHost host;
+    IniFile ini;
+    TFinderForm form{host, ini};
+    Fixture()
+    {
+        form.RegisterDefaultTexts(TFinderForm::kTextBase);
+        form.Initialize();
+        form.show();
+    }
+    template <typename T>
+    T* child(const char* name) { return form.findChild<T*>(name); }
+    void addPath(const std::string& path)
+    {
+        host.askAnswer = QString::fromStdString(path);
+        child<QPushButton>("btnAdd")->click();
+    }
+    void mask(const QString& m) { child<TMoxComboBox>("cmbSearchFor")->setEditText(m); }
+};
+
+}  // namespace
+
+class FinderFormTest : public QObject {
+    Q_OBJECT
+private slots:
+    void controlRules();
+    void searchPathsDecideTheStartButton();
+    void nothingFoundIsSaidOnlyOnceTheSearchHasEnded();
+    void resultsShowFolderRowsSortAndGoToTheBasket();
+    void stoppingALongSearchKeepsItsResults();
+};
+
+void FinderFormTest::controlRules()
+{
+    Fixture f;
+    auto* dup = f.child<QCheckBox>("chkDuplicates");
+    auto* name = f.child<QCheckBox>("chkSameName");
+    auto* size = f.child<QCheckBox>("chkSameSize");
+    QCOMPARE(name->checkState(), Qt::PartiallyChecked);
+    QVERIFY(!name->isEnabled());
+    dup->click();
+    QCOMPARE(name->checkState(), Qt::Checked);
+    QCOMPARE(size->checkState(), Qt::Checked);
+    name->click();
+    QCOMPARE(name->checkState(), Qt::Unchecked);
+    size->click();   // unchecking the last one checks the other
+    QCOMPARE(size->checkState(), Qt::Unchecked);
+    QCOMPARE(name->checkState(), Qt::Checked);
+    dup->click();
+    QCOMPARE(name->checkState(), Qt::PartiallyChecked);
+    QVERIFY(!size->isEnabled());
+
+    auto* between = f.child<QCheckBox>("chkDateBetween");
+    auto* notOlder = f.child<QCheckBox>("chkNotOlderThen");
+    between->click();
+    notOlder->click();
+    QVERIFY(!between->isChecked());
+    between->click();
+    QVERIFY(!notOlder->isChecked());
+
+    for (const char* box : {"chkArchive", "chkReadOnly", "chkHidden", "chkDirectory", "chkSystem"})
+        QCOMPARE(f.child<QCheckBox>(box)->checkState(), Qt::PartiallyChecked);
+    f.child<QCheckBox>("chkReadOnly")->setCheckState(Qt::Unchecked);
+    f.child<QCheckBox>("chkArchive")->setCheckState(Qt::Checked);
+    const finder::FinderCriteria c = f.form.Criteria();
+    QCOMPARE(c.readOnly, finder::AttributeBox::Unchecked);
+    QCOMPARE(c.archive, finder::AttributeBox::Checked);
+    QCOMPARE(c.hidden, finder::AttributeBox::Grey);
+    QVERIFY(c.dateBetween && !c.notOlderThan);
+}
+
+void FinderFormTest::searchPathsDecideTheStartButton()
+{
+    Fixture f;
+    f.host.readFolder(f.dir.path(), {"nothing"});
+    QVERIFY(!f.form.CanStart(&f.host.panel));
+    QVERIFY(!f.child<QCheckBox>("chkFindInSelDirs")->isEnabled());
+    f.addPath("/tmp/one");
+    QCOMPARE(f.host.prompts.back(), QString("Add directory or drive for search in|/"));
+    QVERIFY(f.form.CanStart(&f.host.panel));
+    f.host.askAnswer = "/tmp/two";
+    f.child<QPushButton>("btnEdit")->click();
+    QCOMPARE(f.form.SearchPaths(), QStringList{"/tmp/two"});
+    f.child<QPushButton>("btnDelete")->click();
+    QVERIFY(!f.form.CanStart(&f.host.panel));
+    // With chosen entries the "only chosen" box is offered and checked for an empty list.
+    f.dir.write("a.txt", "a");
+    f.host.readFolder(f.dir.path());
+    QVERIFY(f.form.CanStart(&f.host.panel));
+    QVERIFY(f.child<QCheckBox>("chkFindInSelDirs")->isChecked());
+}
+
+void FinderFormTest::nothingFoundIsSaidOnlyOnceTheSearchHasEnded()
+{
+    Fixture f;
+    for (int i = 0; i < 50; ++i) f.dir.write("tree/d" + std::to_string(i) + "/x.txt", "x");
+    f.addPath(f.dir / "tree");
+    f.mask("*.none");
+    bool saidWhileRunning = false, saidAtEnd = false;
+    QString status;
+    f.host.modal = [&](QDialog& d) {
+        auto& view = static_cast<TSrchRes&>(d);
+        while (!view.searchFinished()) {
+            saidWhileRunning |= view.showsNotFound();
+            QCoreApplication::processEvents();
+        }
+        saidAtEnd = view.showsNotFound();
+        status = view.statusText();
+        return 0;
+    };
+    f.form.Launch();
+    QVERIFY(!saidWhileRunning);
+    QVERIFY(saidAtEnd);
+    QCOMPARE(status, QString("0 files in finder"));
+    QCOMPARE(f.host.busyChanges, (std::vector<bool>{true, false}));
+}
+
+void FinderFormTest::resultsShowFolderRowsSortAndGoToTheBasket()
+{
+    Fixture f;
+    f.dir.write("r/a/big.txt", std::string(300, 'b'));
+    f.dir.write("r/a/small.txt", "s");
+    f.dir.write("r/b/mid.txt", std::string(20, 'm'));
+    f.dir.write("r/b/other.dat", "o");
+    f.addPath(f.dir / "r");
+    f.mask("*.txt");
+    f.host.options &= ~kGeneralChooseFoundFiles;   // nothing chosen when the search ends
+    int rows = 0;
+    bool greenHeader = false, sendBefore = true, sendAfter = false;
+    QStringList sizeOrder;
+    std::size_t basketEntries = 0;
+    f.host.modal = [&](QDialog& d) {
+        auto& view = static_cast<TSrchRes&>(d);
+        vrx::test::waitFor([&] { return view.searchFinished(); });
+        rows = view.RowTotal();
+        greenHeader = view.rowIsHeader(0) && view.list()->model()->index(0, 0).data(Qt::ForegroundRole).value<QColor>() == QColor(0, 128, 0);
+        auto* send = view.findChild<QPushButton*>("btnSendToBasket");
+        sendBefore = send->isEnabled();
+        view.sortByColumn(2);   // size ascending; clicking Attr does nothing
+        view.sortByColumn(4);
+        for (int r = 0; r < view.RowTotal(); ++r)
+            if (!view.rowIsHeader(r)) sizeOrder << view.cellText(r, 0);
+        view.list()->setFocus();
+        QTest::keyClick(view.list(), Qt::Key_A, Qt::ControlModifier);
+        sendAfter = send->isEnabled();
+        send->click();
+        basketEntries = static_cast<std::size_t>(f.host.basketState.Master.EntryCount);
+        return 0;
+    };
+    f.form.Launch();
+    QCOMPARE(rows, 5);   // 3 files in 2 folders, one header row per folder
+    QVERIFY(greenHeader);
+    QVERIFY(!sendBefore);
+    QVERIFY(sendAfter);
+    QCOMPARE(sizeOrder, (QStringList{"small", "big", "mid"}));   // sorted inside each folder
+    QCOMPARE(basketEntries, std::size_t(3));
+}
+
+void FinderFormTest::stoppingALongSearchKeepsItsResults()
+{
+    Fixture f;
+    for (int i = 0; i < 400; ++i) f.dir.write("deep/d" + std::to_string(i) + "/hit.txt", "h");
+    f.addPath(f.dir / "deep");
+    int rowsAtStop = 0, rowsAfter = 0;
+    bool finished = false;
+    QString stopText;
+    f.host.modal = [&](QDialog& d) {
+        auto& view = static_cast<TSrchRes&>(d);
+        vrx::test::waitFor([&] { return view.RowTotal() > 0; });
+        rowsAtStop = view.RowTotal();
+        view.findChild<QPushButton*>("btnStopSearch")->click();
+        finished = view.searchFinished();
+        rowsAfter = view.RowTotal();
+        stopText = view.findChild<QPushButton*>("btnStopSearch")->text();
+        return 0;
+    };
+    f.form.Launch();
+    QVERIFY(finished);
+    QVERIFY(rowsAtStop > 0);
+    QVERIFY(rowsAfter >= rowsAtStop);
+    QVERIFY2(rowsAfter < 800, "the search ran to its end before the stop");
+    QCOMPARE(stopText, QString("&Cancel"));
+}
+
+VRX_GUI_TEST_MAIN(FinderFormTest)
+#include "FinderFormTest.moc"
