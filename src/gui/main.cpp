@@ -16,6 +16,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName("vornix");
+    QGuiApplication::setDesktopFileName("vornix");   // the desktop entry gives the window its icon
     std::string startFolder;
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() > 1) startFolder = QDir(arguments.at(1)).absolutePath().toStdString();

@@ -113,6 +113,8 @@ void TBrowserForm::setTextLookup(TextLookup lookup)
     context.parentRowText = text(34).toStdString();
     context.folderSizeText = text(35).toStdString();
     model_->setCellContext(context);
+    updateAddress();   // the Basket line carries text 25
+    UpdateSizeInfo();
     UpdateStatus();
 }
 

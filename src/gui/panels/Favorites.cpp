@@ -74,6 +74,7 @@ void BuildFavoritesMenu(QMenu& menu, std::function<void(const QString&)> choose,
     menu.addSeparator()->setObjectName("favoritesSeparator");
     QAction* addItem = menu.addAction(textOr(469, "Add to Favorites"));
     addItem->setObjectName("mnuAddToFavorites");
+    addItem->setProperty("textId", 469);   // re-translated with the main window
     // One click handler for the special folders and the favourites, as the menu rebuilds.
     QObject::connect(&menu, &QMenu::triggered, &menu, [choose, add](QAction* action) {
         if (action->objectName() == "mnuAddToFavorites") {

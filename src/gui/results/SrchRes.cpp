@@ -592,7 +592,7 @@ void TSrchRes::LayoutColumns()
         switch (kinds[c]) {
         case 1: widths[c] = fm.horizontalAdvance("Ext45") + 10; break;
         case 2: widths[c] = fm.horizontalAdvance("1234567") + 10; break;
-        case 3: widths[c] = fm.horizontalAdvance("12.12.02 12:59") + 10; break;
+        case 3: widths[c] = fm.horizontalAdvance(use_ == RenamePreview ? "12.12.02 12:59" : "12.12.2002 12:59") + 10; break;
         case 4: widths[c] = fm.horizontalAdvance("Attr") + 10; break;
         case 9: widths[c] = fm.horizontalAdvance("New ext") + 10; break;
         case kKindConflict: widths[c] = fm.horizontalAdvance("Target exists") + 16; break;
@@ -625,10 +625,26 @@ void TSrchRes::LayoutColumns()
     }
 }
 
-void TSrchRes::resizeEvent(QResizeEvent* event)
+void SrchResView::resizeEvent(QResizeEvent* event)
 {
-    QDialog::resizeEvent(event);
-    LayoutColumns();
+    QTableView::resizeEvent(event);
+    window_.LayoutColumns();
+}
+
+void TSrchRes::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1) {
+        (use_ == RenamePreview ? btnHlpRenamer_ : btnHelpF_)->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TSrchRes::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && host_.mainWindow() != nullptr)
+        host_.mainWindow()->showMinimized();
+    QDialog::changeEvent(event);
 }
 
 void TSrchRes::refreshAll()

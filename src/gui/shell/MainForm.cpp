@@ -734,6 +734,7 @@ void TMainForm::TranslateMainForm()
         const QString t = text_(textId);
         const bool functionKey = textId >= 414 && textId <= 419;
         action->setText(functionKey && action->parent() != pnlTbMain_ ? withoutKeyName(t) : t);
+        if (action->parent() == pnlTbMain_) action->setToolTip(t);   // the bar's buttons show their text as hint
     }
     for (QPushButton* button : functionButtons_) button->setText(text_(button->property("textId").toInt()));
     for (QMenu* menu : menuBar()->findChildren<QMenu*>()) {
@@ -751,8 +752,10 @@ void TMainForm::TranslateMainForm()
         browser->setText(text_(700));
         browser->setToolTip(text_(701));
     }
+    if (pnlSearch_ != nullptr) pnlSearch_->setCaption(text_(422));
     for (TBrowserForm* panel : {leftPanel_, rightPanel_})
         if (panel != nullptr) panel->setTextLookup(uiText);
+    if (TBrowserForm* panel = activeBrowser(false)) pnlInfo_->setText(panel->sizeInfoText());
     tools_.translateAll(text_);
 }
 

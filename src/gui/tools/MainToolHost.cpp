@@ -1,6 +1,7 @@
 #include "gui/tools/MainToolHost.h"
 
 #include "gui/panels/BrowserForm.h"
+#include "gui/help/HelpWindow.h"
 #include "gui/shell/MainForm.h"
 
 #include <algorithm>
@@ -50,7 +51,10 @@ void MainToolHost::repaintSource()
 
 void MainToolHost::showHelp(const QString& topic)
 {
-    if (helpHook()) helpHook()(topic);
+    if (helpHook())
+        helpHook()(topic);
+    else
+        THelpWindow::ShowTopic(topic);
 }
 
 bool MainToolHost::sidePanelVisible()

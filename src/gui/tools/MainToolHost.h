@@ -18,7 +18,7 @@ class MainToolHost : public QObject, public ToolHost {
 public:
     explicit MainToolHost(TMainForm& main);
 
-    // The help window: shows a topic ("::/REPLACER.htm"); set by whoever provides it.
+    // Replaces the help window (which shows a topic such as "::/REPLACER.htm"), for tests.
     static std::function<void(const QString& topic)>& helpHook();
 
     panels::ChosenWalkHost& walkHost() override;

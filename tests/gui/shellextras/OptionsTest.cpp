@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTreeWidget>
 
 #include <filesystem>
@@ -70,6 +71,13 @@ std::map<QString, QString> visibleTexts(QWidget& window)
         texts["button " + b->objectName() + QString::number(n++)] = b->text();
     for (QLabel* l : window.findChildren<QLabel*>()) texts["label " + l->objectName() + QString::number(n++)] = l->text();
     return texts;
+}
+
+// Without what differs between two shells: their folders, and free space that changes meanwhile.
+QString comparable(QString text)
+{
+    static const QRegularExpression kVarying("/tmp/vrx-test-[^/]*|[0-9 ]");
+    return text.remove(kVarying);
 }
 
 }  // namespace
@@ -338,7 +346,28 @@ private slots:
         dialog.btnApplyClick();
         QCOMPARE(dialog.languageSwitches(), 2);
         const auto back = visibleTexts(*shell.form);
-        for (const auto& [key, text] : english) QCOMPARE(back.at(key), text);
+        for (const auto& [key, text] : english) QCOMPARE(comparable(back.at(key)), comparable(text));
+    }
+
+    void startedInGermanSwitchesBackToTheSameEnglishTexts()
+    {
+        std::map<QString, QString> english;
+        {
+            Shell reference;
+            reference.start();
+            english = visibleTexts(*reference.form);
+        }
+        QVERIFY(vrx::LoadLanguage(vrx::Translator(), "deutsch.lng", vrx::os::dataFolders()));
+        Shell shell;
+        shell.start();
+        QCOMPARE(shell.form->menuNamed("mnuFile")->title(), QString("&Dateien"));
+        TOptions dialog(*shell.context, shell.form.get());
+        dialog.show();
+        QCOMPARE(child<QListWidget>(dialog, "lstLanguage")->currentItem()->text(), QString("deutsch.lng"));
+        child<QListWidget>(dialog, "lstLanguage")->setCurrentRow(0);
+        dialog.btnApplyClick();
+        const auto back = visibleTexts(*shell.form);
+        for (const auto& [key, text] : english) QCOMPARE(comparable(back.at(key)), comparable(text));
     }
 };
 

@@ -456,6 +456,8 @@ void TBatchReplacerForm::btnStartOperationClick()
 
 bool TBatchReplacerForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == sgBatch_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        layoutColumns();
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;

@@ -166,10 +166,17 @@ TFinderForm::TFinderForm(ToolHost& host, IniFile& ini, QWidget* parent) : QWidge
         c->setEnabled(false);
     }
     chkSameContent_->setEnabled(false);
-    advanced->addWidget(chkDuplicates_, 0, 0);
-    advanced->addWidget(chkSameName_, 0, 1);
-    advanced->addWidget(chkSameSize_, 0, 2);
-    advanced->addWidget(chkSameContent_, 1, 1, 1, 2);
+    advanced->addWidget(chkDuplicates_, 0, 0, 1, 2);
+    auto* same = new QHBoxLayout;
+    same->setContentsMargins(18, 0, 0, 0);
+    same->addWidget(chkSameName_);
+    same->addWidget(chkSameSize_);
+    same->addStretch();
+    advanced->addLayout(same, 1, 0, 1, 2);
+    auto* sameContent = new QHBoxLayout;
+    sameContent->setContentsMargins(18, 0, 0, 0);
+    sameContent->addWidget(chkSameContent_);
+    advanced->addLayout(sameContent, 2, 0, 1, 2);
     chkDateBetween_ = check(tsAdvansed_, "chkDateBetween");
     dtpDateFirst_ = new QDateTimeEdit(tsAdvansed_);
     dtpDateFirst_->setObjectName("dtpDateFirst");
@@ -180,10 +187,13 @@ TFinderForm::TFinderForm(ToolHost& host, IniFile& ini, QWidget* parent) : QWidge
     dtpDateEnd_->setObjectName("dtpDateEnd");
     dtpDateEnd_->setDisplayFormat("dd.MM.yyyy");
     dtpDateEnd_->setCalendarPopup(true);
-    advanced->addWidget(chkDateBetween_, 2, 0, 1, 3);
-    advanced->addWidget(dtpDateFirst_, 3, 0);
-    advanced->addWidget(lblAnd_, 3, 1, Qt::AlignRight);
-    advanced->addWidget(dtpDateEnd_, 3, 2);
+    advanced->addWidget(chkDateBetween_, 3, 0, 1, 2);
+    auto* dates = new QHBoxLayout;
+    dates->setContentsMargins(18, 0, 0, 0);
+    dates->addWidget(dtpDateFirst_, 1);
+    dates->addWidget(lblAnd_);
+    dates->addWidget(dtpDateEnd_, 1);
+    advanced->addLayout(dates, 4, 0, 1, 2);
     chkNotOlderThen_ = check(tsAdvansed_, "chkNotOlderThen");
     spNotOlder_ = new QSpinBox(tsAdvansed_);
     spNotOlder_->setObjectName("spNotOlder");
@@ -191,9 +201,12 @@ TFinderForm::TFinderForm(ToolHost& host, IniFile& ini, QWidget* parent) : QWidge
     cmbRange_ = new QComboBox(tsAdvansed_);
     cmbRange_->setObjectName("cmbRange");
     for (int i = 0; i < 5; ++i) cmbRange_->addItem({});
-    advanced->addWidget(chkNotOlderThen_, 4, 0);
-    advanced->addWidget(spNotOlder_, 4, 1);
-    advanced->addWidget(cmbRange_, 4, 2);
+    advanced->addWidget(chkNotOlderThen_, 5, 0, 1, 2);
+    auto* within = new QHBoxLayout;
+    within->setContentsMargins(18, 0, 0, 0);
+    within->addWidget(spNotOlder_, 1);
+    within->addWidget(cmbRange_, 1);
+    advanced->addLayout(within, 6, 0, 1, 2);
     chkFindFilesSize_ = check(tsAdvansed_, "chkFindFilesSize");
     cmbSign_ = new QComboBox(tsAdvansed_);
     cmbSign_->setObjectName("cmbSign");
@@ -204,10 +217,13 @@ TFinderForm::TFinderForm(ToolHost& host, IniFile& ini, QWidget* parent) : QWidge
     cmbSize_ = new QComboBox(tsAdvansed_);
     cmbSize_->setObjectName("cmbSize");
     for (int i = 0; i < 3; ++i) cmbSize_->addItem({});
-    advanced->addWidget(chkFindFilesSize_, 5, 0, 1, 3);
-    advanced->addWidget(cmbSign_, 6, 0);
-    advanced->addWidget(spSize_, 6, 1);
-    advanced->addWidget(cmbSize_, 6, 2);
+    advanced->addWidget(chkFindFilesSize_, 7, 0, 1, 2);
+    auto* sizeRow = new QHBoxLayout;
+    sizeRow->setContentsMargins(18, 0, 0, 0);
+    sizeRow->addWidget(cmbSign_, 1);
+    sizeRow->addWidget(spSize_, 1);
+    sizeRow->addWidget(cmbSize_, 1);
+    advanced->addLayout(sizeRow, 8, 0, 1, 2);
     gbAttributes_ = new QGroupBox(tsAdvansed_);
     gbAttributes_->setObjectName("gbAttributes");
     auto* attributes = new QGridLayout(gbAttributes_);
@@ -223,8 +239,8 @@ TFinderForm::TFinderForm(ToolHost& host, IniFile& ini, QWidget* parent) : QWidge
         attributes->addWidget(c, a / 2, a % 2);
         ++a;
     }
-    advanced->addWidget(gbAttributes_, 7, 0, 1, 3);
-    advanced->setRowStretch(8, 1);
+    advanced->addWidget(gbAttributes_, 9, 0, 1, 2);
+    advanced->setRowStretch(10, 1);
     pcFinder_->addTab(tsAdvansed_, {});
 
     // "By Con&tent"
