@@ -11,7 +11,6 @@ constexpr std::size_t kStopPollBytes = 65536;
 constexpr std::uint64_t bit(int k) { return std::uint64_t(1) << k; }
 int lowest(std::uint64_t mask) { return __builtin_ctzll(mask); }
 
-
 }  // namespace
 
 BatchScanner::BatchScanner(const BatchProgram& program, std::size_t pieceSize)
@@ -50,7 +49,7 @@ void BatchScanner::resetCandidates()
     }
     active_.clear();
     for (int s : repeatActive_) {
-        slots_[s].live = 0;
+        slots_[s].candidateCount = 0;
         slots_[s].active = false;
     }
     repeatActive_.clear();
@@ -160,8 +159,8 @@ void BatchScanner::startRepeating(ThreadRow& slot, std::int64_t t)
     const RowProgram& row = program_.rows()[slot.row];
     const int L = row.length();
     const int m = row.repeatAt;
-    if (slot.live == slot.candidates.size()) slot.candidates.emplace_back();
-    RepeatCandidate& cand = slot.candidates[slot.live++];
+    if (slot.candidateCount == slot.candidates.size()) slot.candidates.emplace_back();
+    RepeatCandidate& cand = slot.candidates[slot.candidateCount++];
     cand.state.assign(L + 1, -1);
     cand.start = t;
     cand.count = 0;
@@ -193,7 +192,7 @@ void BatchScanner::stepRepeating(ThreadRow& slot, std::int64_t t, unsigned char 
             best = Match{start, end, slot.row};
     };
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < slot.live; ++i) {
+    for (std::size_t i = 0; i < slot.candidateCount; ++i) {
         RepeatCandidate& cand = slot.candidates[i];
         const int lo = cand.repeating ? m : 0;
         const int hi = cand.repeating ? L : m;
@@ -228,7 +227,7 @@ void BatchScanner::stepRepeating(ThreadRow& slot, std::int64_t t, unsigned char 
             ++kept;
         }
     }
-    slot.live = kept;
+    slot.candidateCount = kept;
 }
 
 void BatchScanner::dropDuplicateCandidates(ThreadRow& slot)
@@ -245,7 +244,7 @@ void BatchScanner::dropDuplicateCandidates(ThreadRow& slot)
         return true;
     };
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < slot.live; ++i) {
+    for (std::size_t i = 0; i < slot.candidateCount; ++i) {
         bool duplicate = false;
         for (std::size_t j = 0; j < kept && !duplicate; ++j) {
             const RepeatCandidate& earlier = slot.candidates[j];
@@ -256,7 +255,7 @@ void BatchScanner::dropDuplicateCandidates(ThreadRow& slot)
             ++kept;
         }
     }
-    slot.live = kept;
+    slot.candidateCount = kept;
 }
 
 bool BatchScanner::step(std::int64_t t, unsigned char c, std::int64_t size, Match& best)
@@ -341,7 +340,7 @@ bool BatchScanner::step(std::int64_t t, unsigned char c, std::int64_t size, Matc
         ThreadRow& slot = slots_[repeatActive_[i]];
         stepRepeating(slot, t, c, reachedBreak, best);
         dropDuplicateCandidates(slot);
-        if (slot.live > 0) repeatActive_[kept++] = repeatActive_[i];
+        if (slot.candidateCount > 0) repeatActive_[kept++] = repeatActive_[i];
         else slot.active = false;
     }
     repeatActive_.resize(kept);
@@ -368,7 +367,7 @@ bool BatchScanner::step(std::int64_t t, unsigned char c, std::int64_t size, Matc
         for (int s : repeatActive_) {
             ThreadRow& slot = slots_[s];
             const RowProgram& r = rows[slot.row];
-            for (std::size_t i = 0; i < slot.live; ++i) {
+            for (std::size_t i = 0; i < slot.candidateCount; ++i) {
                 RepeatCandidate& cand = slot.candidates[i];
                 if (!cand.repeating) continue;
                 int count = cand.count;

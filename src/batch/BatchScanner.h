@@ -63,8 +63,8 @@ private:
         std::size_t offset = 0;          // of its thread state in threads_ (non-repeating rows)
         bool active = false;
         std::uint64_t liveMask = 0;                 // masked rows: positions with a thread
-        std::vector<RepeatCandidate> candidates;   // repeating rows: [0, live) in use
-        std::size_t live = 0;
+        std::vector<RepeatCandidate> candidates;   // repeating rows: [0, candidateCount) in use
+        std::size_t candidateCount = 0;
     };
 
     bool idle() const { return active_.empty() && repeatActive_.empty(); }

@@ -243,7 +243,7 @@ void TBrowserForm::LoadPanelSettings(const PanelSettings& settings)
     if (mode == 3) mode = kModeFull;   // the tree display shows as the Full list
     if (mode != kModeBrief && mode != kModeBasket) mode = kModeFull;
     // No stored widths: Name takes the most, the date needs room for its time.
-    constexpr std::uint64_t kDefaultWidths = 140 | (45 << 9) | (90 << 18) | (std::uint64_t(140) << 27);
+    constexpr std::uint64_t kDefaultWidths = 125 | (40 << 9) | (85 << 18) | (std::uint64_t(160) << 27);
     sgTitle_->setColumnWidth(settings.ColumnsWidth != 0 ? static_cast<std::uint64_t>(settings.ColumnsWidth)
                                                         : kDefaultWidths);
     (void)left;
