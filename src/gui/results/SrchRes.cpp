@@ -394,6 +394,9 @@ TSrchRes::~TSrchRes()
     closing_ = true;
     if (workerStarted_ && !finished_ && stop_) stop_();
     worker_.join();
+    // The list must not ask for rows (whose data dies with this object) while the dialog hides.
+    hide();
+    sgFinder_->setModel(nullptr);
 }
 
 void TSrchRes::PrepareForSearch(panels::TstateOfBrowser& results, bool duplicates)
@@ -448,7 +451,14 @@ bool TSrchRes::showsNotFound() const
     if (!finished_) return false;
     if (results_ == nullptr) return true;
     panels::ReadGuard lock = panels::LockForReading(*results_);
-    return results_->EntryCount == 0;
+    return shownEntries() == 0;
+}
+
+int TSrchRes::shownEntries() const
+{
+    // Duplicates: the runs of duplicates are the flattened node; the entries left out stay behind it.
+    if (duplicates_) return results_->NodeCount > 0 ? results_->node(1).EntryCount : 0;
+    return results_->EntryCount;
 }
 
 QString TSrchRes::statusText() const { return statusSimple_->text(); }
@@ -461,7 +471,7 @@ void TSrchRes::SearchEnded()
     finished_ = true;
     if (results_ != nullptr) {
         panels::ReadGuard lock = panels::LockForReading(*results_);
-        const int entries = results_->EntryCount, nodes = results_->NodeCount;
+        const int entries = shownEntries(), nodes = results_->NodeCount;
         lock.unlock();
         UpdateRowCount(entries, nodes);
     }

@@ -133,6 +133,7 @@ private:
         int position = 0;   // 0: a folder header row
     };
     RowRef rowRef(int row) const;   // caller holds ResultLock
+    int shownEntries() const;       // caller holds ResultLock
     void LayoutColumns();
     void refreshStatusPanels();
     void refreshAll();

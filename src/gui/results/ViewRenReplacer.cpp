@@ -150,6 +150,10 @@ TViewRenReplacer::~TViewRenReplacer()
     closing_ = true;
     if (workerStarted_ && !runFinished_ && stop_) stop_();
     worker_.join();
+    // The grids must not ask the models (whose rows die with this object) while the dialog hides.
+    hide();
+    sgInfo_->setModel(nullptr);
+    sgStatus_->setModel(nullptr);
 }
 
 void TViewRenReplacer::SetResultsMode(int mode)

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QListWidget>
 #include <QPushButton>
+#include <QToolButton>
 
 using namespace vrx;
 using namespace vrx::gui;
@@ -50,6 +51,8 @@ private slots:
     void nothingFoundIsSaidOnlyOnceTheSearchHasEnded();
     void resultsShowFolderRowsSortAndGoToTheBasket();
     void stoppingALongSearchKeepsItsResults();
+    void duplicatesShowLocationAndNeverSort();
+    void briefViewListsEveryFileWithItsFolder();
 };
 
 void FinderFormTest::controlRules()
@@ -202,6 +205,64 @@ void FinderFormTest::stoppingALongSearchKeepsItsResults()
     QVERIFY(rowsAfter >= rowsAtStop);
     QVERIFY2(rowsAfter < 800, "the search ran to its end before the stop");
     QCOMPARE(stopText, QString("&Cancel"));
+}
+
+void FinderFormTest::duplicatesShowLocationAndNeverSort()
+{
+    Fixture f;
+    f.dir.write("d/one/same.txt", "1");
+    f.dir.write("d/two/SAME.txt", "22");
+    f.dir.write("d/two/unique.txt", "3");
+    f.addPath(f.dir / "d");
+    f.child<QCheckBox>("chkDuplicates")->click();
+    f.child<QCheckBox>("chkSameSize")->click();   // same name only
+    QStringList names, captions;
+    QString sortedFirst;
+    bool viewModeShown = true;
+    f.host.modal = [&](QDialog& d) {
+        auto& view = static_cast<TSrchRes&>(d);
+        vrx::test::waitFor([&] { return view.searchFinished(); });
+        for (int c = 0; c < view.columnCount(); ++c) captions << view.columnCaption(c);
+        for (int r = 0; r < view.RowTotal(); ++r) names << view.cellText(r, 0);
+        view.sortByColumn(2);
+        sortedFirst = view.cellText(0, 0);
+        viewModeShown = view.findChild<QWidget*>("gbViewMode")->isVisible();
+        return 0;
+    };
+    f.form.Launch();
+    QCOMPARE(captions.last(), QString("Location"));
+    QCOMPARE(names.size(), 2);   // the unique name is not listed
+    QVERIFY(!names.contains("unique"));
+    QCOMPARE(sortedFirst, names.first());
+    QVERIFY(!viewModeShown);
+}
+
+void FinderFormTest::briefViewListsEveryFileWithItsFolder()
+{
+    Fixture f;
+    f.dir.write("b/x/one.txt", "1");
+    f.dir.write("b/y/two.txt", "2");
+    f.addPath(f.dir / "b");
+    f.mask("*.txt");
+    f.host.options &= ~kGeneralChooseFoundFiles;
+    int fullRows = 0, briefRows = 0, backRows = 0;
+    QStringList brief;
+    f.host.modal = [&](QDialog& d) {
+        auto& view = static_cast<TSrchRes&>(d);
+        vrx::test::waitFor([&] { return view.searchFinished(); });
+        fullRows = view.RowTotal();
+        view.findChild<QToolButton*>("btnSetModeBrief")->click();
+        briefRows = view.RowTotal();
+        for (int r = 0; r < briefRows; ++r) brief << view.cellText(r, 0);
+        view.findChild<QToolButton*>("btnSetModeFull")->click();
+        backRows = view.RowTotal();
+        return 0;
+    };
+    f.form.Launch();
+    QCOMPARE(fullRows, 4);
+    QCOMPARE(briefRows, 2);
+    QCOMPARE(backRows, 4);
+    QCOMPARE(brief, (QStringList{QString::fromStdString(f.dir / "b/x/one.txt"), QString::fromStdString(f.dir / "b/y/two.txt")}));
 }
 
 VRX_GUI_TEST_MAIN(FinderFormTest)

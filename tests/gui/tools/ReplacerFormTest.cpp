@@ -56,6 +56,7 @@ private slots:
     void runShowsEachFileWithItsSizesAndTotalsAndSavesTheReport();
     void justFindChangesNothingAndSaysSoInTheCaption();
     void refusesWithoutTextOrChosenFiles();
+    void abortAsksThenStopsAndKeepsTheRows();
 };
 
 void ReplacerFormTest::modeRadiosSetTheBoxesAndPanels_data()
@@ -216,6 +217,45 @@ void ReplacerFormTest::refusesWithoutTextOrChosenFiles()
     QVERIFY(!shown);
     QCOMPARE(f.host.messages.back().text, QString("No Text in window"));
     QVERIFY(!f.host.panel.Busy);
+}
+
+void ReplacerFormTest::abortAsksThenStopsAndKeepsTheRows()
+{
+    vrx::test::TempDir dir;
+    for (int i = 0; i < 400; ++i) dir.write("many/f" + std::to_string(1000 + i) + ".txt", "abc abc");
+    Fixture f;
+    f.host.readFolder(dir / "many");
+    f.type("memFind", "abc");
+    f.type("mmReplace", "x");
+    bool keptAfterNo = false, openAfterYes = false, finished = false, aborted = false;
+    std::size_t rows = 0;
+    QString comment, question;
+    f.host.modal = [&](QDialog& d) {
+        auto& view = static_cast<TViewRenReplacer&>(d);
+        view.show();
+        vrx::test::waitFor([&] { return view.model().DataRowCount() >= 2; });
+        f.host.answer = [](const QString&) { return QMessageBox::No; };
+        view.reject();
+        keptAfterNo = view.isVisible() && !view.runFinished();
+        question = f.host.messages.back().text;
+        f.host.answer = [](const QString&) { return QMessageBox::Yes; };
+        view.reject();
+        openAfterYes = view.isVisible();
+        finished = view.runFinished();
+        aborted = view.aborted();
+        rows = view.model().DataRowCount();
+        comment = view.comment();
+        return 0;
+    };
+    f.form.Launch();
+    QCOMPARE(question, QString("Abort operation?"));
+    QVERIFY(keptAfterNo);
+    QVERIFY(openAfterYes);
+    QVERIFY(finished);
+    QVERIFY(aborted);
+    QCOMPARE(comment, QString("Operation aborted!"));
+    QVERIFY(rows >= 2);
+    QVERIFY2(rows < 400, "the run ended before the stop");
 }
 
 VRX_GUI_TEST_MAIN(ReplacerFormTest)
