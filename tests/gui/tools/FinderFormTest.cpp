@@ -172,6 +172,8 @@ void FinderFormTest::resultsShowFolderRowsSortAndGoToTheBasket()
         sendAfter = send->isEnabled();
         send->click();
         basketEntries = static_cast<std::size_t>(f.host.basketState.Master.EntryCount);
+        view.list()->setCurrentIndex(view.list()->model()->index(1, 0));
+        view.GoToFile();
         return 0;
     };
     f.form.Launch();
@@ -181,6 +183,7 @@ void FinderFormTest::resultsShowFolderRowsSortAndGoToTheBasket()
     QVERIFY(sendAfter);
     QCOMPARE(sizeOrder, (QStringList{"small", "big", "mid"}));   // sorted inside each folder
     QCOMPARE(basketEntries, std::size_t(3));
+    QCOMPARE(f.host.wentTo, (f.dir / "r/a") + "|small.txt");
 }
 
 void FinderFormTest::stoppingALongSearchKeepsItsResults()
