@@ -315,7 +315,8 @@ private:
     }
 
     // A suite that was killed leaves the lock files of its open documents behind; those that
-    // name its own profile are ours to remove (another program's lock is never touched).
+    // name its own profile are ours to remove, and so are those it had not finished writing
+    // (no profile named at all). A complete lock of another program is never touched.
     void removeStaleLocks(const std::string& profile)
     {
         if (profile.empty()) return;
@@ -327,7 +328,8 @@ private:
             if (!file) continue;
             char buffer[4096];
             const ssize_t got = os::readFull(file.get(), buffer, sizeof buffer);
-            if (got > 0 && std::string_view(buffer, static_cast<size_t>(got)).find(mark) != std::string_view::npos)
+            const std::string_view content(buffer, got > 0 ? static_cast<size_t>(got) : 0);
+            if (got >= 0 && (content.find(mark) != std::string_view::npos || content.find("file://") == std::string_view::npos))
                 os::unlink(lock.c_str());
         }
         openDocuments_.clear();
