@@ -199,11 +199,13 @@ void SuiteProcess::startSentinel()
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
-    posix_spawnattr_setpgroup(&attributes, pid_);
+    // A group of its own, so that killing the suite's group leaves it to clean up after it.
+    posix_spawnattr_setpgroup(&attributes, 0);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
     std::string group = std::to_string(pid_);
-    std::string shell = "/bin/sh", flag = "-c", script = "read line; kill -s KILL -- -\"$1\"", name = "vrx-suite-guard";
-    char* argv[] = {shell.data(), flag.data(), script.data(), name.data(), group.data(), nullptr};
+    std::string shell = "/bin/sh", flag = "-c",
+                script = "read line; kill -s KILL -- -\"$1\" 2>/dev/null; /bin/rm -rf -- \"$2\"", name = "vrx-suite-guard";
+    char* argv[] = {shell.data(), flag.data(), script.data(), name.data(), group.data(), profile_.data(), nullptr};
     char* envp[] = {nullptr};
     pid_t child = 0;
     if (posix_spawn(&child, shell.c_str(), &actions, &attributes, argv, envp) == 0) {
@@ -219,8 +221,11 @@ void SuiteProcess::startSentinel()
 
 void SuiteProcess::endSentinel()
 {
+    // Here the suite is already gone: the guard is stopped before its pipe closes, so it never
+    // signals a group number that may since have been given to others.
+    if (sentinel_ > 0) ::kill(sentinel_, SIGKILL);
     if (sentinelPipe_ >= 0) {
-        ::close(sentinelPipe_);   // the guard wakes, kills what is left of the group and ends
+        ::close(sentinelPipe_);
         sentinelPipe_ = -1;
     }
     if (sentinel_ > 0) {

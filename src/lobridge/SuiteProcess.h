@@ -37,8 +37,8 @@ private:
 
     pid_t pid_ = 0;
     std::string profile_;
-    // A small shell in the suite's process group that waits on a pipe only we hold open: when
-    // this program ends in any way, even killed, the pipe closes and it kills the group.
+    // A small shell that waits on a pipe only we hold open: when this program ends in any way,
+    // even killed, the pipe closes, and it kills the suite's group and removes its profile.
     pid_t sentinel_ = 0;
     int sentinelPipe_ = -1;
 };
