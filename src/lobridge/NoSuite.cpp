@@ -27,5 +27,6 @@ void OfficeSuite::Shutdown() {}
 pid_t OfficeSuite::ProcessId() const { return 0; }
 std::chrono::microseconds OfficeSuite::LastStartTime() const { return std::chrono::microseconds(0); }
 int OfficeSuite::Starts() const { return 0; }
+std::string OfficeSuite::ProfileFolder() const { return {}; }
 
 }  // namespace vrx::lobridge

@@ -234,6 +234,7 @@ public:
     }
 
     pid_t pid() const { return process_.Pid(); }
+    std::string profile() const { return process_.ProfileFolder(); }
     std::chrono::microseconds lastStart() const { return lastStart_; }
     int starts() const { return starts_; }
 
@@ -368,5 +369,6 @@ void OfficeSuite::Shutdown() { impl_->shutdown(); }
 pid_t OfficeSuite::ProcessId() const { return impl_->pid(); }
 std::chrono::microseconds OfficeSuite::LastStartTime() const { return impl_->lastStart(); }
 int OfficeSuite::Starts() const { return impl_->starts(); }
+std::string OfficeSuite::ProfileFolder() const { return impl_->profile(); }
 
 }  // namespace vrx::lobridge

@@ -92,6 +92,16 @@ protected:
     test::TempDir dir_;
 };
 
+// The helper below needs no fixtures, only the suite.
+class SuiteAlone : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!test::SuiteInstalled()) GTEST_SKIP() << "the office suite is not installed";
+    }
+    test::TempDir dir_;
+};
+
 // Once the suite has a document open (its lock file shows it), do something to the suite.
 std::thread whenOpen(const std::string& lock, pid_t group, int signal)
 {
@@ -173,21 +183,21 @@ TEST_F(SuiteLife, TheSuiteEndsWithTheRunAndTakesItsProfileAlong)
 
 // Run by the test below in a program of its own: starts a suite, tells its process group, and
 // dies without any cleanup.
-TEST_F(SuiteLife, HelperStartsASuiteAndIsKilled)
+TEST_F(SuiteAlone, HelperStartsASuiteAndIsKilled)
 {
     const char* report = std::getenv("VRX_SUITE_HELPER_REPORT");
     if (!report) GTEST_SKIP() << "only run by ASuiteDiesWithItsProgram";
     OfficeSuite suite;
     ASSERT_TRUE(suite.Ensure());
-    std::ofstream(report) << suite.ProcessId() << "\n";
+    std::ofstream(report) << suite.ProcessId() << "\n" << suite.ProfileFolder() << "\n";
     ::raise(SIGKILL);
 }
 
-TEST_F(SuiteLife, ASuiteDiesWithItsProgram)
+TEST_F(SuiteAlone, ASuiteDiesWithItsProgram)
 {
     const std::string report = dir_ / "group";
     std::string self = fs::read_symlink("/proc/self/exe").string();
-    std::string filter = "--gtest_filter=SuiteLife.HelperStartsASuiteAndIsKilled";
+    std::string filter = "--gtest_filter=SuiteAlone.HelperStartsASuiteAndIsKilled";
     char* argv[] = {self.data(), filter.data(), nullptr};
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
@@ -200,14 +210,16 @@ TEST_F(SuiteLife, ASuiteDiesWithItsProgram)
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
-    const pid_t group = std::atoi(test::readFile(report).c_str());
+    std::ifstream lines(report);
+    pid_t group = 0;
+    std::string profile;
+    lines >> group >> profile;
     ASSERT_GT(group, 0);
-    int live = liveProcessesIn(group);
-    for (int i = 0; i < 100 && live > 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        live = liveProcessesIn(group);
-    }
-    EXPECT_EQ(live, 0);
+    ASSERT_FALSE(profile.empty());
+    const auto gone = [&] { return liveProcessesIn(group) == 0 && !fs::exists(profile); };
+    for (int i = 0; i < 100 && !gone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(liveProcessesIn(group), 0);
+    EXPECT_FALSE(fs::exists(profile));
 }
 
 }  // namespace
