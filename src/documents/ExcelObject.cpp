@@ -1,5 +1,6 @@
 #include "documents/ExcelObject.h"
 
+#include "core/FileTimes.h"
 #include "documents/SheetCells.h"
 #include "documents/XmlTokenizer.h"
 
@@ -82,21 +83,13 @@ std::string serialToDate(double serial, bool withDate, bool withTime)
     double fraction = serial - static_cast<double>(days);
     long seconds = std::lround(fraction * 86400.0);
     if (seconds >= 86400) ++days, seconds -= 86400;
-    // Civil date from days since 1970-01-01 (Howard Hinnant's algorithm).
-    long z = days - 25569 + 719468;
-    const long era = (z >= 0 ? z : z - 146096) / 146097;
-    const long doe = z - era * 146097;
-    const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    long y = yoe + era * 400;
-    const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const long mp = (5 * doy + 2) / 153;
-    const long d = doy - (153 * mp + 2) / 5 + 1;
-    const long m = mp < 10 ? mp + 3 : mp - 9;
-    if (m <= 2) ++y;
+    std::int64_t y = 0, m = 0, d = 0;
+    CivilFromDays(days - 25569, y, m, d);
     char buffer[96];
     std::string out;
     if (withDate) {
-        std::snprintf(buffer, sizeof buffer, "%04ld-%02ld-%02ld", y, m, d);
+        std::snprintf(buffer, sizeof buffer, "%04ld-%02ld-%02ld", static_cast<long>(y), static_cast<long>(m),
+                      static_cast<long>(d));
         out = buffer;
     }
     if (withTime && (seconds != 0 || !withDate)) {
