@@ -5,7 +5,6 @@
 
 #include <pugixml.hpp>
 
-#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -140,12 +139,7 @@ PackageStatus TExcelObject::Open(const std::string& fileName)
     Close();
     const PackageStatus status = OfficePackage::open(fileName, package_);
     if (status != PackageStatus::Ok) return status;
-    for (const auto& rel : package_->relationships(""))
-        if (!rel.target.empty() && std::find(std::begin(kWorkbookTypes), std::end(kWorkbookTypes),
-                                             package_->contentTypeOf(rel.target)) != std::end(kWorkbookTypes)) {
-            workbookPart_ = rel.target;
-            break;
-        }
+    workbookPart_ = package_->mainPart(kWorkbookTypes);
     if (workbookPart_.empty()) return status;
     std::map<std::string, std::string> targets;
     for (const auto& rel : package_->relationships(workbookPart_)) {
@@ -191,12 +185,7 @@ std::string* TExcelObject::part(const std::string& name)
 bool TExcelObject::Save(const std::atomic<bool>* stop, std::string& error)
 {
     if (!package_) return false;
-    for (const auto& [name, changed] : changed_)
-        if (changed && !package_->replacePart(name, std::move(parts_[name]))) {
-            error = "cannot store " + name;
-            return false;
-        }
-    return package_->save(stop, error);
+    return package_->saveParts(changed_, parts_, stop, error);
 }
 
 void TExcelObject::Close()
