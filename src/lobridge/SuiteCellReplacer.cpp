@@ -3,6 +3,7 @@
 #include "documents/DocumentEdit.h"
 #include "documents/XmlTokenizer.h"
 #include "engines/ResultCodes.h"
+#include "lobridge/SuiteDocumentStart.h"
 #include "lobridge/CellTextEdit.h"
 #include "platform/Files.h"
 
@@ -54,26 +55,11 @@ int TSuiteCellReplacer::pass(SuiteDocument& document, std::u32string_view find,
 
 int TSuiteCellReplacer::run(const std::string& fileName, std::unique_ptr<SuiteDocument>& document)
 {
-    Stage = documents::kStageNoApplication;
-    if (!suite_ || suiteMissing_) return engines::kResultFailed;
-    if (!suite_->Ensure()) {
-        if (!suite_->Available()) suiteMissing_ = true;
-        return engines::kResultFailed;
+    if (const auto stop = StartSuiteDocument({suite_, suiteMissing_, Stage, FileSize}, fileName, document)) {
+        // A presentation that does not open counts as protected, as with the application itself.
+        const bool loadFailed = !document && Stage == documents::kStageOpening;
+        return loadFailed && kind_ == Kind::Presentation ? engines::kResultProtected : *stop;
     }
-    Stage = documents::kStageSizeTaken;
-    FileSize = os::fileSize64(fileName);
-    if (FileSize < 0) {
-        FileSize = 0;
-        return engines::kResultFailed;
-    }
-    if (!documents::CanChangeDocument(fileName)) return engines::kResultProtected;
-    Stage = documents::kStageExclusive;
-
-    Stage = documents::kStageOpening;
-    std::string error;
-    document = suite_->Load(fileName, error);
-    // A presentation that does not open counts as protected, as with the application itself.
-    if (!document) return kind_ == Kind::Presentation ? engines::kResultProtected : engines::kResultFailed;
     try {
         Stage = documents::kStageProtection;
         const DocumentFamily wanted = kind_ == Kind::Workbook ? DocumentFamily::Spreadsheet : DocumentFamily::Presentation;

@@ -6,6 +6,7 @@
 #include "documents/WordObject.h"
 #include "documents/XmlTokenizer.h"
 #include "engines/ResultCodes.h"
+#include "lobridge/SuiteDocumentStart.h"
 #include "lobridge/OOWriterReplacer.h"
 #include "platform/Files.h"
 
@@ -99,26 +100,7 @@ int TSuiteWordReplacer::runPair(SuiteDocument& document, const std::string& find
 
 int TSuiteWordReplacer::run(const std::string& fileName, std::unique_ptr<SuiteDocument>& document)
 {
-    Stage = documents::kStageNoApplication;
-    if (!suite_ || suiteMissing_) return engines::kResultFailed;
-    if (!suite_->Ensure()) {
-        // The suite is not there: every further document of the run fails at once.
-        if (!suite_->Available()) suiteMissing_ = true;
-        return engines::kResultFailed;
-    }
-    Stage = documents::kStageSizeTaken;
-    FileSize = os::fileSize64(fileName);
-    if (FileSize < 0) {
-        FileSize = 0;
-        return engines::kResultFailed;
-    }
-    if (!documents::CanChangeDocument(fileName)) return engines::kResultProtected;
-    Stage = documents::kStageExclusive;
-
-    Stage = documents::kStageOpening;
-    std::string error;
-    document = suite_->Load(fileName, error);
-    if (!document) return engines::kResultFailed;
+    if (const auto stop = StartSuiteDocument({suite_, suiteMissing_, Stage, FileSize}, fileName, document)) return *stop;
     try {
         Stage = documents::kStageProtection;
         if (document->Family() != DocumentFamily::Text) return engines::kResultNotSupported;

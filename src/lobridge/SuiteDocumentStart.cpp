@@ -1,0 +1,32 @@
+#include "lobridge/SuiteDocumentStart.h"
+
+#include "documents/DocumentEngine.h"
+#include "engines/ResultCodes.h"
+#include "platform/Files.h"
+
+namespace vrx::lobridge {
+
+std::optional<int> StartSuiteDocument(SuiteDocumentStart engine, const std::string& fileName,
+                                      std::unique_ptr<SuiteDocument>& document)
+{
+    engine.stage = documents::kStageNoApplication;
+    if (!engine.suite || engine.suiteMissing) return engines::kResultFailed;
+    if (!engine.suite->Ensure()) {
+        if (!engine.suite->Available()) engine.suiteMissing = true;
+        return engines::kResultFailed;
+    }
+    engine.stage = documents::kStageSizeTaken;
+    engine.fileSize = os::fileSize64(fileName);
+    if (engine.fileSize < 0) {
+        engine.fileSize = 0;
+        return engines::kResultFailed;
+    }
+    if (!documents::CanChangeDocument(fileName)) return engines::kResultProtected;
+    engine.stage = documents::kStageOpening;
+    std::string error;
+    document = engine.suite->Load(fileName, error);
+    if (!document) return engines::kResultFailed;
+    return std::nullopt;
+}
+
+}  // namespace vrx::lobridge
