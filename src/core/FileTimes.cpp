@@ -17,21 +17,6 @@ struct CalendarHour {
     std::int64_t hour = 0;
 };
 
-// Civil date of a day count since 1970-01-01 (proleptic Gregorian).
-void civilFromDays(std::int64_t z, std::int64_t& y, std::int64_t& m, std::int64_t& d)
-{
-    z += 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const std::int64_t doe = z - era * 146097;
-    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    y = yoe + era * 400;
-    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const std::int64_t mp = (5 * doy + 2) / 153;
-    d = doy - (153 * mp + 2) / 5 + 1;
-    m = mp < 10 ? mp + 3 : mp - 9;
-    if (m <= 2) ++y;
-}
-
 CalendarHour utcFields(os::FileTime t)
 {
     const std::int64_t seconds = static_cast<std::int64_t>(t / kTicksPerSecond) - os::kEpochDifferenceSeconds;
@@ -42,7 +27,7 @@ CalendarHour utcFields(os::FileTime t)
         --days;
     }
     CalendarHour c;
-    civilFromDays(days, c.year, c.month, c.day);
+    CivilFromDays(days, c.year, c.month, c.day);
     c.hour = rest / 3600;
     return c;
 }
@@ -58,6 +43,20 @@ std::int64_t monthLength(std::int64_t month, std::int64_t year)
 }
 
 }  // namespace
+
+void CivilFromDays(std::int64_t z, std::int64_t& y, std::int64_t& m, std::int64_t& d)
+{
+    z += 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const std::int64_t doe = z - era * 146097;
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    y = yoe + era * 400;
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const std::int64_t mp = (5 * doy + 2) / 153;
+    d = doy - (153 * mp + 2) / 5 + 1;
+    m = mp < 10 ? mp + 3 : mp - 9;
+    if (m <= 2) ++y;
+}
 
 std::string FileTimeToText(os::FileTime fileTime)
 {

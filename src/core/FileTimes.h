@@ -38,4 +38,7 @@ enum class TimeUnit : int { Hours = 0, Days = 1, Weeks = 2, Months = 3, Years = 
 bool IsFileTimeWithin(os::FileTime fileTime, int unit, int amount, os::FileTime now);
 bool IsFileTimeWithin(os::FileTime fileTime, int unit, int amount);
 
+// Civil date of a day count since 1970-01-01 (proleptic Gregorian).
+void CivilFromDays(std::int64_t days, std::int64_t& year, std::int64_t& month, std::int64_t& day);
+
 }  // namespace vrx

@@ -3,7 +3,6 @@
 #include "documents/DocumentEdit.h"
 #include "documents/XmlTokenizer.h"
 #include "engines/ResultCodes.h"
-#include "platform/Files.h"
 
 namespace vrx::documents {
 
@@ -31,16 +30,7 @@ int TCellDocumentReplacer::ProcessFile(const std::string& fileName)
 
 int TCellDocumentReplacer::run(const std::string& fileName)
 {
-    Stage = kStageNoApplication;
-    ReplaceCount = 0;
-    FileSize = 0;
-    if (!MatchesMasks(fileName, masks())) return engines::kResultFailed;
-    Stage = kStageSizeTaken;
-    FileSize = os::fileSize64(fileName);
-    if (FileSize < 0) return engines::kResultFailed;
-    if (!CanChangeDocument(fileName)) return engines::kResultProtected;
-    Stage = kStageExclusive;
-    Stage = kStageOpening;
+    if (const auto result = StartDocument(*this, Stage, fileName, masks())) return *result;
     switch (open(fileName)) {
     case Opened::Ok: break;
     case Opened::Protected: return engines::kResultProtected;

@@ -3,6 +3,7 @@
 #include "core/FileProbes.h"
 #include "documents/DocumentEdit.h"
 #include "core/Masks.h"
+#include "engines/ResultCodes.h"
 #include "platform/Files.h"
 
 namespace vrx::documents {
@@ -34,6 +35,22 @@ bool MatchesMasks(const std::string& fileName, std::string_view masks)
     const std::string_view name = slash == std::string::npos ? std::string_view(fileName)
                                                               : std::string_view(fileName).substr(slash + 1);
     return MatchPartFilterList(name, MakePartFilterList(masks), false);
+}
+
+std::optional<int> StartDocument(engines::TBaseReplacer& engine, int& stage, const std::string& fileName,
+                                 std::string_view masks)
+{
+    stage = kStageNoApplication;
+    engine.ReplaceCount = 0;
+    engine.FileSize = 0;
+    if (!MatchesMasks(fileName, masks)) return engines::kResultFailed;
+    stage = kStageSizeTaken;
+    engine.FileSize = os::fileSize64(fileName);
+    if (engine.FileSize < 0) return engines::kResultFailed;
+    if (!CanChangeDocument(fileName)) return engines::kResultProtected;
+    stage = kStageExclusive;
+    stage = kStageOpening;
+    return std::nullopt;
 }
 
 std::string WithoutLineFeeds(std::string_view text)

@@ -3,7 +3,10 @@
 // codes reported as a failed file's detail, the batch pairs they read, and the test that
 // another program holds a file.
 
+#include "engines/BaseReplacer.h"
+
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -49,6 +52,11 @@ using TBatchPairReader = std::function<TDocumentPair(int index)>;
 bool CanChangeDocument(const std::string& fileName);
 
 bool MatchesMasks(const std::string& fileName, std::string_view masks);
+
+// The first stages of an engine's file: a kind it reads (by name), the size, no other program
+// holding it. Nullopt when it may be opened (stage is then kStageOpening); else the result.
+std::optional<int> StartDocument(engines::TBaseReplacer& engine, int& stage, const std::string& fileName,
+                                 std::string_view masks);
 
 // The texts without line feeds, as every automation engine reads them.
 std::string WithoutLineFeeds(std::string_view text);

@@ -1,11 +1,11 @@
 #include "documents/ExcelObject.h"
 
+#include "core/FileTimes.h"
 #include "documents/SheetCells.h"
 #include "documents/XmlTokenizer.h"
 
 #include <pugixml.hpp>
 
-#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -83,21 +83,13 @@ std::string serialToDate(double serial, bool withDate, bool withTime)
     double fraction = serial - static_cast<double>(days);
     long seconds = std::lround(fraction * 86400.0);
     if (seconds >= 86400) ++days, seconds -= 86400;
-    // Civil date from days since 1970-01-01 (Howard Hinnant's algorithm).
-    long z = days - 25569 + 719468;
-    const long era = (z >= 0 ? z : z - 146096) / 146097;
-    const long doe = z - era * 146097;
-    const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    long y = yoe + era * 400;
-    const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const long mp = (5 * doy + 2) / 153;
-    const long d = doy - (153 * mp + 2) / 5 + 1;
-    const long m = mp < 10 ? mp + 3 : mp - 9;
-    if (m <= 2) ++y;
+    std::int64_t y = 0, m = 0, d = 0;
+    CivilFromDays(days - 25569, y, m, d);
     char buffer[96];
     std::string out;
     if (withDate) {
-        std::snprintf(buffer, sizeof buffer, "%04ld-%02ld-%02ld", y, m, d);
+        std::snprintf(buffer, sizeof buffer, "%04ld-%02ld-%02ld", static_cast<long>(y), static_cast<long>(m),
+                      static_cast<long>(d));
         out = buffer;
     }
     if (withTime && (seconds != 0 || !withDate)) {
@@ -140,12 +132,7 @@ PackageStatus TExcelObject::Open(const std::string& fileName)
     Close();
     const PackageStatus status = OfficePackage::open(fileName, package_);
     if (status != PackageStatus::Ok) return status;
-    for (const auto& rel : package_->relationships(""))
-        if (!rel.target.empty() && std::find(std::begin(kWorkbookTypes), std::end(kWorkbookTypes),
-                                             package_->contentTypeOf(rel.target)) != std::end(kWorkbookTypes)) {
-            workbookPart_ = rel.target;
-            break;
-        }
+    workbookPart_ = package_->mainPart(kWorkbookTypes);
     if (workbookPart_.empty()) return status;
     std::map<std::string, std::string> targets;
     for (const auto& rel : package_->relationships(workbookPart_)) {
@@ -191,12 +178,7 @@ std::string* TExcelObject::part(const std::string& name)
 bool TExcelObject::Save(const std::atomic<bool>* stop, std::string& error)
 {
     if (!package_) return false;
-    for (const auto& [name, changed] : changed_)
-        if (changed && !package_->replacePart(name, std::move(parts_[name]))) {
-            error = "cannot store " + name;
-            return false;
-        }
-    return package_->save(stop, error);
+    return package_->saveParts(changed_, parts_, stop, error);
 }
 
 void TExcelObject::Close()

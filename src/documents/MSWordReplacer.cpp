@@ -4,7 +4,6 @@
 #include "documents/DocumentEdit.h"
 #include "documents/XmlTokenizer.h"
 #include "engines/ResultCodes.h"
-#include "platform/Files.h"
 
 namespace vrx::documents {
 
@@ -61,18 +60,8 @@ int TMSWordReplacer::runPair(std::u32string_view find, std::u32string_view repla
 
 int TMSWordReplacer::run(const std::string& fileName)
 {
-    Stage = kStageNoApplication;
-    ReplaceCount = 0;
-    FileSize = 0;
     // The older binary kinds need the office suite, which this layer is not.
-    if (!MatchesMasks(fileName, kWordOpenXmlMasks)) return engines::kResultFailed;
-    Stage = kStageSizeTaken;
-    FileSize = os::fileSize64(fileName);
-    if (FileSize < 0) return engines::kResultFailed;
-    if (!CanChangeDocument(fileName)) return engines::kResultProtected;
-    Stage = kStageExclusive;
-
-    Stage = kStageOpening;
+    if (const auto result = StartDocument(*this, Stage, fileName, kWordOpenXmlMasks)) return *result;
     switch (word_.Open(fileName)) {
     case PackageStatus::Ok: break;
     case PackageStatus::Encrypted: return engines::kResultProtected;

@@ -224,6 +224,25 @@ std::string OfficePackage::relatedPart(std::string_view partName, std::string_vi
     return {};
 }
 
+std::string OfficePackage::mainPart(std::span<const std::string_view> types) const
+{
+    for (const auto& rel : relationships(""))
+        if (!rel.target.empty() && std::find(types.begin(), types.end(), contentTypeOf(rel.target)) != types.end())
+            return rel.target;
+    return {};
+}
+
+bool OfficePackage::saveParts(const std::map<std::string, bool>& changed, std::map<std::string, std::string>& parts,
+                              const std::atomic<bool>* stop, std::string& error)
+{
+    for (const auto& [name, isChanged] : changed)
+        if (isChanged && !replacePart(name, std::move(parts[name]))) {
+            error = "cannot store " + name;
+            return false;
+        }
+    return save(stop, error);
+}
+
 // A part compressed by us: libzip copies already compressed data as it is, so the level is
 // ours (libzip's own choice is its slowest).
 struct DeflatedPart {

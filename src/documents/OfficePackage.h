@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,12 +63,18 @@ public:
     std::vector<Relationship> relationships(std::string_view partName) const;
     // The part a relationship of the given type leads to from partName; empty when none.
     std::string relatedPart(std::string_view partName, std::string_view typeSuffix) const;
+    // The part one of the package's own relationships leads to whose content type is one of
+    // these (the document's main part); empty when none.
+    std::string mainPart(std::span<const std::string_view> types) const;
 
     bool replacePart(std::string_view name, std::string content);
     bool changed() const { return !replaced_.empty(); }
 
     // Writes the new package over the file. Polls stop between pieces; false with a reason.
     bool save(const std::atomic<bool>* stop, std::string& error);
+    // The same, after moving in each part marked changed from parts.
+    bool saveParts(const std::map<std::string, bool>& changed, std::map<std::string, std::string>& parts,
+                   const std::atomic<bool>* stop, std::string& error);
 
 private:
     OfficePackage() = default;

@@ -7,8 +7,6 @@
 
 #include <pugixml.hpp>
 
-#include <algorithm>
-
 namespace vrx::documents {
 
 namespace {
@@ -30,12 +28,7 @@ PackageStatus TPowerPointObject::Open(const std::string& fileName)
     Close();
     const PackageStatus status = OfficePackage::open(fileName, package_);
     if (status != PackageStatus::Ok) return status;
-    for (const auto& rel : package_->relationships(""))
-        if (!rel.target.empty() && std::find(std::begin(kPresentationTypes), std::end(kPresentationTypes),
-                                             package_->contentTypeOf(rel.target)) != std::end(kPresentationTypes)) {
-            presentationPart_ = rel.target;
-            break;
-        }
+    presentationPart_ = package_->mainPart(kPresentationTypes);
     if (presentationPart_.empty()) return status;
     std::map<std::string, std::string> targets;
     for (const auto& rel : package_->relationships(presentationPart_))
@@ -92,12 +85,7 @@ PresentationResult TPowerPointObject::ReplaceInSlides(std::u32string_view find, 
 bool TPowerPointObject::Save(const std::atomic<bool>* stop, std::string& error)
 {
     if (!package_) return false;
-    for (const auto& [name, changed] : changed_)
-        if (changed && !package_->replacePart(name, std::move(parts_[name]))) {
-            error = "cannot store " + name;
-            return false;
-        }
-    return package_->save(stop, error);
+    return package_->saveParts(changed_, parts_, stop, error);
 }
 
 void TPowerPointObject::Close()

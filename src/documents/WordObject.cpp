@@ -103,13 +103,7 @@ PackageStatus TWordObject::Open(const std::string& fileName)
 
 void TWordObject::findStories()
 {
-    std::vector<std::string_view> mainTypes(std::begin(kMainTypes), std::end(kMainTypes));
-    for (const auto& rel : package_->relationships(""))
-        if (!rel.target.empty() &&
-            std::find(mainTypes.begin(), mainTypes.end(), package_->contentTypeOf(rel.target)) != mainTypes.end()) {
-            mainPart_ = rel.target;
-            break;
-        }
+    mainPart_ = package_->mainPart(kMainTypes);
     if (mainPart_.empty()) return;
 
     std::map<std::string, std::string> targets;   // relationship id -> part
@@ -285,12 +279,7 @@ bool TWordObject::Save(const std::atomic<bool>* stop, std::string& error)
 {
     // The parts move into the package: the object is closed after saving.
     if (!package_) return false;
-    for (const auto& [part, changed] : changed_)
-        if (changed && !package_->replacePart(part, std::move(stories_[part]))) {
-            error = "cannot store " + part;
-            return false;
-        }
-    return package_->save(stop, error);
+    return package_->saveParts(changed_, stories_, stop, error);
 }
 
 void TWordObject::Close()

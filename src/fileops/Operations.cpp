@@ -255,7 +255,7 @@ void TOperations::processFolder(const Source& source, const std::string& target)
     if (copying) {
         const Go go = EnsureFolder(target, created);
         if (go != Go::On) {
-            if (go == Go::End) endRun_ = true;
+            skipped(go);
             noteSkip();
             return;
         }
@@ -275,8 +275,7 @@ void TOperations::processFolder(const Source& source, const std::string& target)
                                            kind == OperationKind::Delete ? kStepReadAttributes : kStepOpenSource,
                                            error, source.path);
         if (answer == kRetry) continue;
-        noteFailure(error);
-        if (answer != kSkip) endRun_ = true;
+        giveUp(error, answer);
         return;
     }
 
@@ -285,7 +284,7 @@ void TOperations::processFolder(const Source& source, const std::string& target)
         if (!items.empty()) {
             const Go go = confirmFolderDelete(source.path, addedConfirmed);
             if (go != Go::On) {
-                if (go == Go::End) endRun_ = true;
+                skipped(go);
                 noteSkip();
                 return;
             }
@@ -357,8 +356,7 @@ bool TOperations::statSource(const std::string& path, int group, Source& out)
         const Answer answer =
             askStepError(group, group == kGroupDelete ? kStepReadAttributes : kStepOpenSource, error, path);
         if (answer == kRetry) continue;
-        noteFailure(error);
-        if (answer != kSkip) endRun_ = true;
+        giveUp(error, answer);
         return false;
     }
 }
@@ -472,6 +470,26 @@ void TOperations::noteFailure(int error)
 {
     ++tally_.failed;
     if (tally_.firstError == 0) tally_.firstError = error;
+}
+
+TOperations::Result TOperations::giveUp(int error, Answer answer)
+{
+    noteFailure(error);
+    if (answer != kSkip) endRun_ = true;
+    return Result::Failed;
+}
+
+TOperations::Result TOperations::skipped(Go go)
+{
+    if (go == Go::End) endRun_ = true;
+    return Result::Skipped;
+}
+
+TOperations::Result TOperations::failStep(const std::string& caption, int error)
+{
+    notifyError(caption, error);
+    noteFailure(error);
+    return Result::Failed;
 }
 
 void TOperations::noteSkip(std::int64_t files) { tally_.skipped += files; }

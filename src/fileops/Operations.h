@@ -18,6 +18,8 @@
 
 namespace vrx::fileops {
 
+class PendingTarget;
+
 // What the pre-scan found in one chosen entry.
 struct EntryMeasure {
     std::int64_t files = 1;   // files (and links) it holds; 1 for a file
@@ -104,6 +106,16 @@ private:
     Answer askStepError(int group, int step, int error, const std::string& path, int reasonId = 0);
     void notifyError(const std::string& caption, int error);
     void noteFailure(int error);
+    // An error the user would not retry: counted, and the run ends unless it was skipped.
+    Result giveUp(int error, Answer answer);
+    // A target not to be made: the run ends when the user ended it.
+    Result skipped(Go go);
+    // A step that failed without a question: told, counted.
+    Result failStep(const std::string& caption, int error);
+    // Puts the finished copy in place, asking again about a name taken meanwhile (about asked,
+    // on behalf of entry).
+    Result placeTarget(PendingTarget& pending, const Source& asked, const Source& entry, std::string& target,
+                       bool& replace);
     void noteSkip(std::int64_t files = 1);
     void noteDone(std::int64_t files = 1);
     void tally(Result result);

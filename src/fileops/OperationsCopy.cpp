@@ -157,16 +157,8 @@ TOperations::Result TOperations::copyOneFile(const Source& source, std::string t
     if (source.known && S_ISLNK(source.st.st_mode)) return copyLink(source, std::move(target));
     if (source.known && !S_ISREG(source.st.st_mode)) {
         // Devices, sockets and pipes have no contents to copy (reading a pipe would block).
-        notifyError("READ FROM FILE: Error ", EOPNOTSUPP);
-        noteFailure(EOPNOTSUPP);
-        return Result::Failed;
+        return failStep("READ FROM FILE: Error ", EOPNOTSUPP);
     }
-
-    auto giveUp = [this](int error, Answer answer) {
-        noteFailure(error);
-        if (answer != kSkip) endRun_ = true;
-        return Result::Failed;
-    };
 
     // OpenSource: the file as it is now (a link put in its place is not followed).
     os::FileHandle in;
@@ -197,9 +189,7 @@ TOperations::Result TOperations::copyOneFile(const Source& source, std::string t
     }
     const Source opened{source.path, st, true, source.freshTarget};
     if (!S_ISREG(st.st_mode)) {
-        notifyError("READ FROM FILE: Error ", EOPNOTSUPP);
-        noteFailure(EOPNOTSUPP);
-        return Result::Failed;
+        return failStep("READ FROM FILE: Error ", EOPNOTSUPP);
     }
     const std::int64_t size = static_cast<std::int64_t>(st.st_size);
     // The pre-scan's size may be out of date.
@@ -209,8 +199,7 @@ TOperations::Result TOperations::copyOneFile(const Source& source, std::string t
     const Go go = source.freshTarget ? Go::On : PrepareTarget(opened, target, replace);
     if (go != Go::On) {
         progress_.addBytesDone(size);
-        if (go == Go::End) endRun_ = true;
-        return Result::Skipped;
+        return skipped(go);
     }
     noteTarget(source, target);
 
@@ -225,8 +214,7 @@ TOperations::Result TOperations::copyOneFile(const Source& source, std::string t
             const Go again = PrepareTarget(opened, target, replace);
             if (again != Go::On) {
                 progress_.addBytesDone(size);
-                if (again == Go::End) endRun_ = true;
-                return Result::Skipped;
+                return skipped(again);
             }
             continue;
         }
@@ -258,69 +246,37 @@ TOperations::Result TOperations::copyOneFile(const Source& source, std::string t
     case BlockCopyStatus::Done: break;
     case BlockCopyStatus::Stopped: return Result::Cancelled;
     case BlockCopyStatus::ReadFailed:
-        notifyError("READ FROM FILE: Error ", copied.error);
-        noteFailure(copied.error);
-        return Result::Failed;
+        return failStep("READ FROM FILE: Error ", copied.error);
     case BlockCopyStatus::WriteFailed:
-        notifyError("WRITE TO FILE: Error ", copied.error);
-        noteFailure(copied.error);
-        return Result::Failed;
+        return failStep("WRITE TO FILE: Error ", copied.error);
     }
     progress_.setFilePercent(100);
 
     if (!carryMetadata(in.get(), pending.fd(), st)) {
         const int error = errno;
-        notifyError("SetFileAttributes: Error ", error);
-        noteFailure(error);
-        return Result::Failed;
+        return failStep("SetFileAttributes: Error ", error);
     }
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     if (os::futimens(pending.fd(), times) != 0) {
         const int error = errno;
-        notifyError("SetFileTime: Error ", error);
-        noteFailure(error);
-        return Result::Failed;
+        return failStep("SetFileTime: Error ", error);
     }
     // An existing file is only ever replaced by a copy that is safely on disk.
     if (replace && os::fsync(pending.fd()) != 0) {
         const int error = errno;
-        notifyError("WRITE TO FILE: Error ", error);
-        noteFailure(error);
-        return Result::Failed;
+        return failStep("WRITE TO FILE: Error ", error);
     }
     if (!pending.close()) {
         const int error = errno;
-        notifyError("CloseHandle Write: Error ", error);
-        noteFailure(error);
-        return Result::Failed;
+        return failStep("CloseHandle Write: Error ", error);
     }
     if (in.reset() != 0) notifyError("CloseHandle Read: Error ", errno);
 
-    for (;;) {
-        if (pending.place(target, replace)) return Result::Done;
-        const int error = errno;
-        if (error == EEXIST && !replace) {
-            // The name was taken while we copied: the same question again.
-            const Go again = PrepareTarget(opened, target, replace);
-            if (again != Go::On) {
-                if (again == Go::End) endRun_ = true;
-                return Result::Skipped;
-            }
-            noteTarget(source, target);
-            continue;
-        }
-        const Answer answer = askStepError(kGroupCopy, replace ? kStepDeleteTarget : kStepCreateTarget, error, target);
-        if (answer != kRetry) return giveUp(error, answer);
-    }
+    return placeTarget(pending, opened, source, target, replace);
 }
 
 TOperations::Result TOperations::copyLink(const Source& source, std::string target)
 {
-    auto giveUp = [this](int error, Answer answer) {
-        noteFailure(error);
-        if (answer != kSkip) endRun_ = true;
-        return Result::Failed;
-    };
     std::string linkText;
     for (;;) {
         std::vector<char> buffer(PATH_MAX + 1);
@@ -335,10 +291,7 @@ TOperations::Result TOperations::copyLink(const Source& source, std::string targ
     }
     bool replace = false;
     const Go go = PrepareTarget(source, target, replace);
-    if (go != Go::On) {
-        if (go == Go::End) endRun_ = true;
-        return Result::Skipped;
-    }
+    if (go != Go::On) return skipped(go);
     noteTarget(source, target);
     PendingTarget pending;
     for (;;) {
@@ -350,16 +303,20 @@ TOperations::Result TOperations::copyLink(const Source& source, std::string targ
     os::lchown(pending.path().c_str(), source.st.st_uid, source.st.st_gid);
     const struct timespec times[2] = {source.st.st_atim, source.st.st_mtim};
     os::utimensat(AT_FDCWD, pending.path().c_str(), times, AT_SYMLINK_NOFOLLOW);
+    return placeTarget(pending, source, source, target, replace);
+}
+
+TOperations::Result TOperations::placeTarget(PendingTarget& pending, const Source& asked, const Source& entry,
+                                             std::string& target, bool& replace)
+{
     for (;;) {
         if (pending.place(target, replace)) return Result::Done;
         const int error = errno;
         if (error == EEXIST && !replace) {
-            const Go again = PrepareTarget(source, target, replace);
-            if (again != Go::On) {
-                if (again == Go::End) endRun_ = true;
-                return Result::Skipped;
-            }
-            noteTarget(source, target);
+            // The name was taken while we copied: the same question again.
+            const Go again = PrepareTarget(asked, target, replace);
+            if (again != Go::On) return skipped(again);
+            noteTarget(entry, target);
             continue;
         }
         const Answer answer = askStepError(kGroupCopy, replace ? kStepDeleteTarget : kStepCreateTarget, error, target);
@@ -393,10 +350,7 @@ TOperations::Result TOperations::moveOneItem(const Source& source, std::string t
             replace = true;
         } else {
             const Go go = PrepareTarget(source, target, replace);
-            if (go != Go::On) {
-                if (go == Go::End) endRun_ = true;
-                return Result::Skipped;
-            }
+            if (go != Go::On) return skipped(go);
         }
     }
     noteTarget(source, target);
@@ -414,16 +368,11 @@ TOperations::Result TOperations::moveOneItem(const Source& source, std::string t
         }
         if (error == EEXIST && !replace) {
             const Go again = PrepareTarget(source, target, replace);
-            if (again != Go::On) {
-                if (again == Go::End) endRun_ = true;
-                return Result::Skipped;
-            }
+            if (again != Go::On) return skipped(again);
             noteTarget(source, target);
             continue;
         }
-        notifyError("MoveFile: Error", error);
-        noteFailure(error);
-        return Result::Failed;
+        return failStep("MoveFile: Error", error);
     }
 }
 

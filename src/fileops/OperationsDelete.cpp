@@ -23,18 +23,13 @@ TOperations::Result TOperations::deleteOneFile(const Source& source, bool partOf
                 answeredError = true;
                 continue;
             }
-            noteFailure(error);
-            if (answer != kSkip) endRun_ = true;
-            return Result::Failed;
+            return giveUp(error, answer);
         }
         if (!answeredError) {
             std::uint32_t attributes = os::attributesFromStat(st, os::baseName(source.path));
             if (S_ISLNK(st.st_mode)) attributes &= os::kAttrHidden;
             const Go go = askProtected(source.path, attributes, true);
-            if (go != Go::On) {
-                if (go == Go::End) endRun_ = true;
-                return Result::Skipped;
-            }
+            if (go != Go::On) return skipped(go);
         }
         // Linux deletes by the folder's permission: the file's own mode is left alone (changing
         // it would change every other hard link of the file too).
@@ -54,9 +49,7 @@ TOperations::Result TOperations::deleteOneFile(const Source& source, bool partOf
             answeredError = true;
             continue;
         }
-        noteFailure(error);
-        if (answer != kSkip) endRun_ = true;
-        return Result::Failed;
+        return giveUp(error, answer);
     }
 }
 
@@ -98,7 +91,7 @@ void TOperations::trashFolder(const Source& source, const EntryMeasure& measure)
     const Go go = empty ? Go::On : confirmFolderDelete(source.path, addedConfirmed);
     if (addedConfirmed) answerFlags_ &= ~kAnswerInsideConfirmedFolder;
     if (go != Go::On) {
-        if (go == Go::End) endRun_ = true;
+        skipped(go);
         noteSkip(files);
         progress_.addCountDone(measure.files);
         return;
@@ -113,8 +106,7 @@ void TOperations::trashFolder(const Source& source, const EntryMeasure& measure)
         }
         const Answer answer = askStepError(kGroupDelete, kStepMoveToTrash, error, source.path, text::kCannotDelete);
         if (answer == kRetry) continue;
-        noteFailure(error);
-        if (answer != kSkip) endRun_ = true;
+        giveUp(error, answer);
         progress_.addCountDone(measure.files);
         return;
     }

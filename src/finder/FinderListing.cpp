@@ -3,6 +3,7 @@
 #include "finder/NameMasks.h"
 #include "panels/FolderListing.h"
 #include "panels/PanelOptions.h"
+#include "platform/FolderStream.h"
 #include "platform/SystemCalls.h"
 
 #include <cerrno>
@@ -10,21 +11,6 @@
 namespace vrx::finder {
 
 namespace {
-
-class OpenFolder {
-public:
-    explicit OpenFolder(const std::string& path) : dir_(os::opendir(path.c_str())) {}
-    ~OpenFolder()
-    {
-        if (dir_ != nullptr) os::closedir(dir_);
-    }
-    OpenFolder(const OpenFolder&) = delete;
-    OpenFolder& operator=(const OpenFolder&) = delete;
-    DIR* get() const { return dir_; }
-
-private:
-    DIR* dir_;
-};
 
 constexpr unsigned kStatMask = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME;
 
@@ -47,7 +33,7 @@ bool ListFinderFolder(const std::string& path, const panels::TstateOfBrowser& st
                       std::uint32_t filterFlags, std::uint32_t options, std::vector<ListedItem>& items,
                       std::vector<std::string>* subFolders)
 {
-    const OpenFolder folder(path);
+    const os::OpenFolder folder(path);
     if (folder.get() == nullptr) return false;
     const int dirFd = dirfd(folder.get());
     const bool showHidden = (options & panels::kOptionShowHidden) != 0;

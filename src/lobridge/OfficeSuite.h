@@ -54,6 +54,8 @@ public:
     std::chrono::microseconds LastStartTime() const;
     // How many times a suite was started by this object.
     int Starts() const;
+    // The private folder of the running suite's profile (empty when none runs).
+    std::string ProfileFolder() const;
 
     class Impl;
 

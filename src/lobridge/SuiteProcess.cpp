@@ -158,6 +158,8 @@ bool SuiteProcess::Start(const std::string& program, const std::string& pipeName
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    // None of our own files stays open in the suite.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setpgroup(&attributes, 0);
@@ -181,7 +183,57 @@ bool SuiteProcess::Start(const std::string& program, const std::string& pipeName
         return false;
     }
     pid_ = child;
+    startSentinel();
     return true;
+}
+
+void SuiteProcess::startSentinel()
+{
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[0], 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    // A group of its own, so that killing the suite's group leaves it to clean up after it.
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    std::string group = std::to_string(pid_);
+    std::string shell = "/bin/sh", flag = "-c",
+                script = "read line; kill -s KILL -- -\"$1\" 2>/dev/null; /bin/rm -rf -- \"$2\"", name = "vrx-suite-guard";
+    char* argv[] = {shell.data(), flag.data(), script.data(), name.data(), group.data(), profile_.data(), nullptr};
+    char* envp[] = {nullptr};
+    pid_t child = 0;
+    if (posix_spawn(&child, shell.c_str(), &actions, &attributes, argv, envp) == 0) {
+        sentinel_ = child;
+        sentinelPipe_ = ends[1];
+    } else {
+        ::close(ends[1]);
+    }
+    ::close(ends[0]);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+void SuiteProcess::endSentinel()
+{
+    // Here the suite is already gone: the guard is stopped before its pipe closes, so it never
+    // signals a group number that may since have been given to others.
+    if (sentinel_ > 0) ::kill(sentinel_, SIGKILL);
+    if (sentinelPipe_ >= 0) {
+        ::close(sentinelPipe_);
+        sentinelPipe_ = -1;
+    }
+    if (sentinel_ > 0) {
+        int status = 0;
+        while (::waitpid(sentinel_, &status, 0) < 0 && errno == EINTR) {
+        }
+        sentinel_ = 0;
+    }
 }
 
 bool SuiteProcess::Alive()
@@ -223,6 +275,7 @@ void SuiteProcess::Kill()
 void SuiteProcess::Finish()
 {
     if (pid_ > 0 && Alive()) return;
+    endSentinel();
     if (!profile_.empty()) {
         RemoveTree(profile_);
         profile_.clear();

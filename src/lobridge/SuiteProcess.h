@@ -32,8 +32,15 @@ public:
     const std::string& ProfileFolder() const { return profile_; }
 
 private:
+    void startSentinel();
+    void endSentinel();
+
     pid_t pid_ = 0;
     std::string profile_;
+    // A small shell that waits on a pipe only we hold open: when this program ends in any way,
+    // even killed, the pipe closes, and it kills the suite's group and removes its profile.
+    pid_t sentinel_ = 0;
+    int sentinelPipe_ = -1;
 };
 
 // A fresh pipe name for one suite: ours, with a random suffix.

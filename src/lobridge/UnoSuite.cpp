@@ -1,6 +1,7 @@
 // The suite reached over its UNO bridge.
 #include "lobridge/FileUrl.h"
 #include "lobridge/OfficeSuite.h"
+#include "lobridge/SuiteBackend.h"
 #include "lobridge/SuiteProcess.h"
 #include "lobridge/UnoDocument.h"
 #include "lobridge/UnoTools.h"
@@ -42,6 +43,8 @@ using css::uno::UNO_QUERY;
 using css::uno::UNO_QUERY_THROW;
 using uno_tools::toOU;
 using uno_tools::toUtf8;
+
+class UnoSuiteImpl;
 
 namespace {
 
@@ -129,9 +132,9 @@ std::mutex& liveSuitesLock()
     static std::mutex* const lock = std::make_unique<std::mutex>().release();
     return *lock;
 }
-std::set<OfficeSuite::Impl*>& liveSuites()
+std::set<UnoSuiteImpl*>& liveSuites()
 {
-    static std::set<OfficeSuite::Impl*>* const suites = std::make_unique<std::set<OfficeSuite::Impl*>>().release();
+    static std::set<UnoSuiteImpl*>* const suites = std::make_unique<std::set<UnoSuiteImpl*>>().release();
     return *suites;
 }
 
@@ -143,13 +146,13 @@ std::string describe(const css::uno::Exception& e)
 
 }  // namespace
 
-class OfficeSuite::Impl {
+class UnoSuiteImpl {
 public:
-    explicit Impl(SuiteOptions options) : options_(std::move(options))
+    explicit UnoSuiteImpl(SuiteOptions options) : options_(std::move(options))
     {
         program_ = options_.Program.empty() ? SuiteProgram() : options_.Program;
     }
-    ~Impl()
+    ~UnoSuiteImpl()
     {
         shutdown();
         const std::lock_guard<std::mutex> guard(liveSuitesLock());
@@ -234,6 +237,7 @@ public:
     }
 
     pid_t pid() const { return process_.Pid(); }
+    std::string profile() const { return process_.ProfileFolder(); }
     std::chrono::microseconds lastStart() const { return lastStart_; }
     int starts() const { return starts_; }
 
@@ -315,7 +319,8 @@ private:
     }
 
     // A suite that was killed leaves the lock files of its open documents behind; those that
-    // name its own profile are ours to remove (another program's lock is never touched).
+    // name its own profile are ours to remove, and so are those it had not finished writing
+    // (no profile named at all). A complete lock of another program is never touched.
     void removeStaleLocks(const std::string& profile)
     {
         if (profile.empty()) return;
@@ -327,7 +332,8 @@ private:
             if (!file) continue;
             char buffer[4096];
             const ssize_t got = os::readFull(file.get(), buffer, sizeof buffer);
-            if (got > 0 && std::string_view(buffer, static_cast<size_t>(got)).find(mark) != std::string_view::npos)
+            const std::string_view content(buffer, got > 0 ? static_cast<size_t>(got) : 0);
+            if (got >= 0 && (content.find(mark) != std::string_view::npos || content.find("file://") == std::string_view::npos))
                 os::unlink(lock.c_str());
         }
         openDocuments_.clear();
@@ -336,7 +342,7 @@ private:
     static void abandonAll()
     {
         const std::lock_guard<std::mutex> guard(liveSuitesLock());
-        for (Impl* suite : liveSuites()) suite->abandon();
+        for (UnoSuiteImpl* suite : liveSuites()) suite->abandon();
     }
 
     SuiteOptions options_;
@@ -351,20 +357,29 @@ private:
     int starts_ = 0;
 };
 
-bool BridgeCompiled() { return true; }
+class UnoBackend final : public SuiteBackend {
+public:
+    explicit UnoBackend(SuiteOptions options) : impl_(std::move(options)) {}
+    bool available() const override { return impl_.available(); }
+    bool ensure(std::string* error) override { return impl_.ensure(error); }
+    std::unique_ptr<SuiteDocument> load(const std::string& path, std::string& error) override
+    {
+        return impl_.load(path, error);
+    }
+    void shutdown() override { impl_.shutdown(); }
+    pid_t pid() const override { return impl_.pid(); }
+    std::chrono::microseconds lastStart() const override { return impl_.lastStart(); }
+    int starts() const override { return impl_.starts(); }
+    std::string profile() const override { return impl_.profile(); }
 
-OfficeSuite::OfficeSuite() : OfficeSuite(SuiteOptions{}) {}
-OfficeSuite::OfficeSuite(SuiteOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
-OfficeSuite::~OfficeSuite() = default;
-bool OfficeSuite::Available() const { return impl_->available(); }
-bool OfficeSuite::Ensure(std::string* error) { return impl_->ensure(error); }
-std::unique_ptr<SuiteDocument> OfficeSuite::Load(const std::string& path, std::string& error)
-{
-    return impl_->load(path, error);
-}
-void OfficeSuite::Shutdown() { impl_->shutdown(); }
-pid_t OfficeSuite::ProcessId() const { return impl_->pid(); }
-std::chrono::microseconds OfficeSuite::LastStartTime() const { return impl_->lastStart(); }
-int OfficeSuite::Starts() const { return impl_->starts(); }
+private:
+    mutable UnoSuiteImpl impl_;
+};
 
 }  // namespace vrx::lobridge
+
+extern "C" __attribute__((visibility("default"))) vrx::lobridge::SuiteBackend* vrx_make_suite_backend(
+    const vrx::lobridge::SuiteOptions* options)
+{
+    return std::make_unique<vrx::lobridge::UnoBackend>(*options).release();
+}

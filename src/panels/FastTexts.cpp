@@ -14,21 +14,6 @@ void appendTwoDigits(std::string& out, std::int64_t value)
     out += static_cast<char>('0' + value % 10);
 }
 
-// Civil date of a day count since 1970-01-01 (proleptic Gregorian).
-void civilFromDays(std::int64_t z, std::int64_t& y, std::int64_t& m, std::int64_t& d)
-{
-    z += 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const std::int64_t doe = z - era * 146097;
-    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    y = yoe + era * 400;
-    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const std::int64_t mp = (5 * doy + 2) / 153;
-    d = doy - (153 * mp + 2) / 5 + 1;
-    m = mp < 10 ? mp + 3 : mp - 9;
-    if (m <= 2) ++y;
-}
-
 bool localOffset(std::int64_t seconds, std::int64_t& offset)
 {
     const auto t = static_cast<time_t>(seconds);
@@ -81,7 +66,7 @@ void FileTimeWriter::Append(std::string& out, os::FileTime time)
         --days;
     }
     std::int64_t year = 0, month = 0, day = 0;
-    civilFromDays(days, year, month, day);
+    CivilFromDays(days, year, month, day);
     if (year < 1000 || year > 9999) {
         out += FileTimeToText(time);
         return;

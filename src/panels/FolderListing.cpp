@@ -4,6 +4,7 @@
 #include "panels/NameCompare.h"
 #include "panels/PanelOptions.h"
 #include "panels/Sorting.h"
+#include "platform/FolderStream.h"
 #include "platform/SystemCalls.h"
 
 #include <algorithm>
@@ -41,22 +42,6 @@ void setNode1(TstateOfBrowser& state, std::string_view path, int depth)
     node.Depth = depth;
     node.LevelsBelowShellRoot = -1;
 }
-
-// An open folder stream, closed on every way out.
-class OpenFolder {
-public:
-    explicit OpenFolder(const std::string& path) : dir_(os::opendir(path.c_str())) {}
-    ~OpenFolder()
-    {
-        if (dir_ != nullptr) os::closedir(dir_);
-    }
-    OpenFolder(const OpenFolder&) = delete;
-    OpenFolder& operator=(const OpenFolder&) = delete;
-    DIR* get() const { return dir_; }
-
-private:
-    DIR* dir_;
-};
 
 // What a listing keeps of one name's statx.
 struct Examined {
@@ -234,7 +219,7 @@ bool ReadDirectory(TstateOfBrowser& state, int node, std::uint32_t filterFlags, 
     const std::string path(state.PathOf(state.node(node)));
     struct stat folderStat {};
     if (os::stat(path.c_str(), &folderStat) != 0) return false;
-    const OpenFolder folder(path);
+    const os::OpenFolder folder(path);
     if (folder.get() == nullptr) return true;
 
     constexpr std::size_t kChunkSize = 2048;

@@ -159,32 +159,25 @@ void TResultsModel::ApplyResultFilter(TResultFilter filter)
 
 std::string TResultsModel::HtmlReport() const
 {
-    static constexpr const char* kEnd = "\r\n";
     std::string html;
-    html += "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">";
-    html += kEnd;
-    html += "<html>";
-    html += kEnd;
-    html += "<body>";
-    html += kEnd;
-    html += "<center><h2>Vornix/ Search and Replace operation</h2></center>";
-    html += kEnd;
-    html += "<h3>Total information</h3>";
-    html += kEnd;
-    html += "<table border=\"1\">";
-    html += kEnd;
+    const auto line = [&html](std::string_view text) {
+        html += text;
+        html += "\r\n";
+    };
+    line("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">");
+    line("<html>");
+    line("<body>");
+    line("<center><h2>Vornix/ Search and Replace operation</h2></center>");
+    line("<h3>Total information</h3>");
+    line("<table border=\"1\">");
     for (const TRow& row : status_) {
         html += "<tr>";
         for (size_t c = 0; c < 5; ++c) html += "<td>" + HtmlEscape(c < row.size() ? row[c] : "") + "</td>";
-        html += "</tr>";
-        html += kEnd;
+        line("</tr>");
     }
-    html += "</table>";
-    html += kEnd;
-    html += "<h3>Results</h3>";
-    html += kEnd;
-    html += "<table border=\"1\">";
-    html += kEnd;
+    line("</table>");
+    line("<h3>Results</h3>");
+    line("<table border=\"1\">");
     for (const TRow& row : info_) {
         html += "<tr>";
         for (size_t c = 0; c + 1 < row.size(); ++c) html += "<td>" + HtmlEscape(row[c]) + "</td>";
@@ -200,15 +193,11 @@ std::string TResultsModel::HtmlReport() const
                 html += ">" + HtmlEscape(TextOf(status)) + "</font>";
             }
         }
-        html += "</td></tr>";
-        html += kEnd;
+        line("</td></tr>");
     }
-    html += "</table>";
-    html += kEnd;
-    html += "</body>";
-    html += kEnd;
-    html += "</html>";
-    html += kEnd;
+    line("</table>");
+    line("</body>");
+    line("</html>");
     return html;
 }
 

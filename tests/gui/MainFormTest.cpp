@@ -3,7 +3,12 @@
 #include "support/GuiTestMain.h"
 #include "support/TempDir.h"
 
+#include "core/Translator.h"
+
 #include <QAction>
+
+#include <fstream>
+#include <set>
 
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -127,6 +132,25 @@ private slots:
         ::umount(point.c_str());
         ::rmdir(point.c_str());
         QTRY_COMPARE_WITH_TIMEOUT(form.context->drives.size(), before, 5000);
+    }
+
+    void theGermanLanguageFileCoversEveryRegisteredText()
+    {
+        Window form;   // creating the window registers the texts of every window and tool
+        std::ifstream file(std::string(VRX_SOURCE_DIR) + "/data/deutsch.lng");
+        std::set<int> german;
+        for (std::string line; std::getline(file, line);) {
+            const auto equals = line.find('=');
+            if (equals == std::string::npos) continue;
+            int id = 0;
+            for (char c : line.substr(0, equals))
+                if (c >= '0' && c <= '9') id = id * 10 + (c - '0');
+            german.insert(id);
+        }
+        QStringList missing;
+        for (int id = 1; id < vrx::TClassTranslator::kBaseCount; ++id)
+            if (!vrx::Translator().GetText(id).empty() && german.count(id) == 0) missing << QString::number(id);
+        QVERIFY2(missing.isEmpty(), qPrintable("no German text for ids " + missing.join(' ')));
     }
 
     void settingsRoundTripThroughTheFile()

@@ -24,10 +24,12 @@ int main(int argc, char** argv)
         int leftMode;
         int rightMode;
         int basketMode;
-    } shots[] = {{"browser-full", 2, 2, 2}, {"browser-brief", 1, 2, 2}, {"basket-grouped", 2, 4, 2}, {"basket-list", 1, 4, 1}};
+        int toolMode;
+    } shots[] = {{"browser-full", 2, 2, 2, 1},  {"browser-brief", 1, 2, 2, 1}, {"basket-grouped", 2, 4, 2, 1},
+                 {"basket-list", 1, 4, 1, 1},   {"main-replacer", 2, 2, 2, 4}, {"main-finder", 2, 2, 2, 2}};
     for (const Shot& shot : shots) {
         const std::string ini = (QDir::tempPath() + "/vornix-shot.ini").toStdString();
-        std::ofstream(ini) << "[MainForm]\nLayout=243\n[BROWSER_LEFT]\nDirectory=" << sample << "/Documents\nBrowserMode="
+        std::ofstream(ini) << "[MainForm]\nLayout=243\nCurrentMode=" << shot.toolMode << "\n[BROWSER_LEFT]\nDirectory=" << sample << "/Documents\nBrowserMode="
                            << shot.leftMode << "\n[BROWSER_RIGHT]\nDirectory=" << sample << "\nBrowserMode=" << shot.rightMode
                            << "\nBasketMode=" << shot.basketMode << "\n";
         auto context = vrx::gui::ProgramContext::forTest(ini);

@@ -10,12 +10,18 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
+
+extern char** environ;
 
 namespace vrx::lobridge {
 namespace {
@@ -82,6 +88,16 @@ protected:
     {
         if (!test::SuiteInstalled()) GTEST_SKIP() << "the office suite is not installed";
         ASSERT_FALSE(World().Odt.empty() || World().Doc.empty());
+    }
+    test::TempDir dir_;
+};
+
+// The helper below needs no fixtures, only the suite.
+class SuiteAlone : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!test::SuiteInstalled()) GTEST_SKIP() << "the office suite is not installed";
     }
     test::TempDir dir_;
 };
@@ -163,6 +179,47 @@ TEST_F(SuiteLife, TheSuiteEndsWithTheRunAndTakesItsProfileAlong)
         EXPECT_EQ(test::CountInDocument(suite, path, "Alpha"), 4);
     }
     EXPECT_EQ(liveProcessesIn(group), 0);
+}
+
+// Run by the test below in a program of its own: starts a suite, tells its process group, and
+// dies without any cleanup.
+TEST_F(SuiteAlone, HelperStartsASuiteAndIsKilled)
+{
+    const char* report = std::getenv("VRX_SUITE_HELPER_REPORT");
+    if (!report) GTEST_SKIP() << "only run by ASuiteDiesWithItsProgram";
+    OfficeSuite suite;
+    ASSERT_TRUE(suite.Ensure());
+    std::ofstream(report) << suite.ProcessId() << "\n" << suite.ProfileFolder() << "\n";
+    ::raise(SIGKILL);
+}
+
+TEST_F(SuiteAlone, ASuiteDiesWithItsProgram)
+{
+    const std::string report = dir_ / "group";
+    std::string self = fs::read_symlink("/proc/self/exe").string();
+    std::string filter = "--gtest_filter=SuiteAlone.HelperStartsASuiteAndIsKilled";
+    char* argv[] = {self.data(), filter.data(), nullptr};
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    env.push_back("VRX_SUITE_HELPER_REPORT=" + report);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    std::ifstream lines(report);
+    pid_t group = 0;
+    std::string profile;
+    lines >> group >> profile;
+    ASSERT_GT(group, 0);
+    ASSERT_FALSE(profile.empty());
+    const auto gone = [&] { return liveProcessesIn(group) == 0 && !fs::exists(profile); };
+    for (int i = 0; i < 100 && !gone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(liveProcessesIn(group), 0);
+    EXPECT_FALSE(fs::exists(profile));
 }
 
 }  // namespace

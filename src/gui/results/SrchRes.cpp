@@ -100,6 +100,19 @@ QString sizeText(std::int64_t size)
     return digits;
 }
 
+// Applies a choice action to the entry at a display position; result sets have no parent row.
+void chooseEntry(panels::TstateOfBrowser& state, int node, int position, int action)
+{
+    panels::TFileEntry& e = state.entry(state.EntryAt(node, position));
+    const std::uint32_t bit = state.ChoiceBit();
+    if (action == panels::kChooseSet)
+        e.StateFlags |= bit;
+    else if (action == panels::kChooseClear)
+        e.StateFlags &= ~bit;
+    else
+        e.StateFlags ^= bit;
+}
+
 }  // namespace
 
 // ---- model --------------------------------------------------------------------------------
@@ -749,7 +762,7 @@ void TSrchRes::ChooseCurrentRow()
         if (r.position == 0) {
             lastChosen_ = true;
         } else {
-            panels::ChooseRow(*results_, r.node, r.position, panels::kChooseInvert, false);
+            chooseEntry(*results_, r.node, r.position, panels::kChooseInvert);
             lastChosen_ = panels::IsChosen(*results_, r.node, r.position);
         }
     }
@@ -765,10 +778,10 @@ void TSrchRes::applyDrag(int row, bool first)
         const RowRef r = rowRef(row);
         if (r.node <= 0 || r.position == 0) return;
         if (first) {
-            panels::ChooseRow(*results_, r.node, r.position, panels::kChooseInvert, false);
+            chooseEntry(*results_, r.node, r.position, panels::kChooseInvert);
             dragAction_ = panels::IsChosen(*results_, r.node, r.position) ? panels::kChooseSet : panels::kChooseClear;
         } else {
-            panels::ChooseRow(*results_, r.node, r.position, dragAction_, false);
+            chooseEntry(*results_, r.node, r.position, dragAction_);
         }
     }
     sgFinder_->viewport()->update();

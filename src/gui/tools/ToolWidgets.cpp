@@ -17,6 +17,10 @@ ToolTitleBar::ToolTitleBar(QWidget* parent) : QLabel(parent)
     f.setBold(true);
     setFont(f);
     setActive(false);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        QWidget* page = parentWidget();
+        setActive(now != nullptr && page != nullptr && page->isAncestorOf(now));
+    });
 }
 
 void ToolTitleBar::setActive(bool active)

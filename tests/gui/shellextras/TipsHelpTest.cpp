@@ -158,6 +158,7 @@ private slots:
             const QString html = QString::fromUtf8(page.readAll());
             QVERIFY2(html.contains("<title>") && html.size() > 800, topic.c_str());
         }
+        QVERIFY(vrx::gui::HelpPagePath("::/CONTENTS.htm", "deutsch.lng", vrx::os::dataFolders()).endsWith("help/deutsch/CONTENTS.htm"));
         vrx::test::TempDir dir;
         dir.write("help/FINDER.htm", "<title>en</title>");
         dir.write("help/deutsch/FINDER.htm", "<title>de</title>");

@@ -1,4 +1,5 @@
 #include "batch/BatchReplacer.h"
+#include "tables/TextTable.h"
 #include "gui/results/ViewRenReplacer.h"
 #include "gui/tools/batch/BatchReplacerForm.h"
 
@@ -59,6 +60,7 @@ private slots:
     void addModifyAndDeleteRows();
     void loadErrorKeepsTheGridAndSaveProposesTheTableName();
     void startChecksTheTableThenRunsOverTheChosenFiles();
+    void startSelectsTheFirstInvalidRow();
 };
 
 void BatchReplacerFormTest::refusedFindTextSelectsFromOneBeforeTheError()
@@ -178,6 +180,31 @@ void BatchReplacerFormTest::startChecksTheTableThenRunsOverTheChosenFiles()
     s << in.rdbuf();
     QCOMPARE(s.str(), std::string("notes and bird"));
     QCOMPARE(f.host.busyChanges, (std::vector<bool>{true, false}));
+}
+
+void BatchReplacerFormTest::startSelectsTheFirstInvalidRow()
+{
+    vrx::test::TempDir dir;
+    dir.write("f.txt", "x");
+    Fixture f;
+    tables::TReplacementTable table;
+    table.addRow(false, "fine", "ok");
+    table.addRow(true, "bad#300#", "x");
+    QVERIFY(tables::SaveTable(dir / "t.rtbl", table));
+    f.host.openName = QString::fromStdString(dir / "t.rtbl");
+    f.child<QPushButton>("btnLoad")->click();
+    QCOMPARE(f.form.RowsCount(), 2);
+    f.host.readFolder(dir.path());
+    QVERIFY(f.form.CanStart(&f.host.panel));
+    bool shown = false;
+    f.host.modal = [&](QDialog&) { shown = true; return 0; };
+    f.form.Launch();
+    QVERIFY(!shown);
+    QCOMPARE(f.host.messages.back().text,
+             QString("The Find string contains a Pattern Match expression which is not valid."));
+    QCOMPARE(f.child<QTableWidget>("sgBatch")->currentRow(), 1);
+    QCOMPARE(f.find()->currentText(), QString("bad#300#"));
+    QCOMPARE(f.find()->lineEdit()->selectedText(), QString("0#"));
 }
 
 VRX_GUI_TEST_MAIN(BatchReplacerFormTest)

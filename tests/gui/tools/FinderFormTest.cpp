@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QListWidget>
 #include <QPushButton>
+#include <QMouseEvent>
 #include <QToolButton>
 
 using namespace vrx;
@@ -53,6 +54,7 @@ private slots:
     void stoppingALongSearchKeepsItsResults();
     void duplicatesShowLocationAndNeverSort();
     void briefViewListsEveryFileWithItsFolder();
+    void choosingKeysAndRightDrag();
 };
 
 void FinderFormTest::controlRules()
@@ -170,6 +172,8 @@ void FinderFormTest::resultsShowFolderRowsSortAndGoToTheBasket()
         sendAfter = send->isEnabled();
         send->click();
         basketEntries = static_cast<std::size_t>(f.host.basketState.Master.EntryCount);
+        view.list()->setCurrentIndex(view.list()->model()->index(1, 0));
+        view.GoToFile();
         return 0;
     };
     f.form.Launch();
@@ -179,6 +183,7 @@ void FinderFormTest::resultsShowFolderRowsSortAndGoToTheBasket()
     QVERIFY(sendAfter);
     QCOMPARE(sizeOrder, (QStringList{"small", "big", "mid"}));   // sorted inside each folder
     QCOMPARE(basketEntries, std::size_t(3));
+    QCOMPARE(f.host.wentTo, (f.dir / "r/a") + "|small.txt");
 }
 
 void FinderFormTest::stoppingALongSearchKeepsItsResults()
@@ -263,6 +268,52 @@ void FinderFormTest::briefViewListsEveryFileWithItsFolder()
     QCOMPARE(briefRows, 2);
     QCOMPARE(backRows, 4);
     QCOMPARE(brief, (QStringList{QString::fromStdString(f.dir / "b/x/one.txt"), QString::fromStdString(f.dir / "b/y/two.txt")}));
+}
+
+void FinderFormTest::choosingKeysAndRightDrag()
+{
+    Fixture f;
+    for (const char* n : {"a.txt", "b.txt", "c.txt", "d.log"}) f.dir.write(std::string("k/") + n, "x");
+    f.addPath(f.dir / "k");
+    f.host.options &= ~kGeneralChooseFoundFiles;
+    f.host.askAnswer = "*.txt";
+    std::vector<bool> afterDrag, afterKeys, afterMask;
+    f.host.modal = [&](QDialog& d) {
+        auto& view = static_cast<TSrchRes&>(d);
+        vrx::test::waitFor([&] { return view.searchFinished(); });
+        view.resize(600, 300);
+        view.show();
+        QTest::qWait(20);
+        auto* list = view.list();
+        auto centre = [&](int row) { return list->visualRect(list->model()->index(row, 0)).center(); };
+        // Rows: header, a, b, c, d. Right-press on a chooses it; dragging over b and c chooses them.
+        QTest::mousePress(list->viewport(), Qt::RightButton, {}, centre(1));
+        QMouseEvent move(QEvent::MouseMove, centre(3), list->viewport()->mapToGlobal(centre(3)), Qt::NoButton,
+                         Qt::RightButton, Qt::NoModifier);
+        QMouseEvent moveB(QEvent::MouseMove, centre(2), list->viewport()->mapToGlobal(centre(2)), Qt::NoButton,
+                          Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &moveB);
+        QApplication::sendEvent(list->viewport(), &move);
+        QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, centre(3));
+        for (int r = 1; r <= 4; ++r) afterDrag.push_back(view.rowIsChosen(r));
+        // Space toggles the row at the cursor; Insert toggles and moves down.
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(2, 0));
+        QTest::keyClick(list, Qt::Key_Space);
+        list->setCurrentIndex(list->model()->index(3, 0));
+        QTest::keyClick(list, Qt::Key_Insert);
+        for (int r = 1; r <= 4; ++r) afterKeys.push_back(view.rowIsChosen(r));
+        afterKeys.push_back(list->currentIndex().row() == 4);
+        QTest::keyClick(list, Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier);
+        QTest::keyClick(list, Qt::Key_Plus, Qt::KeypadModifier);   // asks for a mask: *.txt
+        for (int r = 1; r <= 4; ++r) afterMask.push_back(view.rowIsChosen(r));
+        return 0;
+    };
+    f.form.Launch();
+    QCOMPARE(afterDrag, (std::vector<bool>{true, true, true, false}));
+    QCOMPARE(afterKeys, (std::vector<bool>{true, false, false, false, true}));
+    QCOMPARE(afterMask, (std::vector<bool>{true, true, true, false}));
+    QCOMPARE(f.host.prompts.back(), QString("Select files|*.*"));
 }
 
 VRX_GUI_TEST_MAIN(FinderFormTest)

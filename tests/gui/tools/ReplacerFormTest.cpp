@@ -57,6 +57,7 @@ private slots:
     void justFindChangesNothingAndSaysSoInTheCaption();
     void refusesWithoutTextOrChosenFiles();
     void abortAsksThenStopsAndKeepsTheRows();
+    void statusCellsAreColouredByTheirMarker();
 };
 
 void ReplacerFormTest::modeRadiosSetTheBoxesAndPanels_data()
@@ -256,6 +257,33 @@ void ReplacerFormTest::abortAsksThenStopsAndKeepsTheRows()
     QCOMPARE(comment, QString("Operation aborted!"));
     QVERIFY(rows >= 2);
     QVERIFY2(rows < 400, "the run ended before the stop");
+}
+
+void ReplacerFormTest::statusCellsAreColouredByTheirMarker()
+{
+    results::TResultsModel model;
+    model.SetResultsMode(results::kReplaceRun);
+    const struct {
+        int status, stage;
+        const char* text;
+        QColor colour;
+    } cases[] = {{1, 0, "failed", QColor(255, 0, 0)},       {1, 5, "failed_5", QColor(255, 0, 0)},
+                 {2, 0, "successful", QColor(0, 200, 0)},   {4, 0, "not found", QColor()},
+                 {8, 0, "unchanged", QColor()},             {16, 0, "not supported", QColor(255, 0, 0)},
+                 {64, 0, "protected from changes", QColor(255, 0, 0)}};
+    for (const auto& c : cases) {
+        model.AddFileRow("/f");
+        model.ShowFileResult(c.status, c.stage, 1, 10, 10);
+    }
+    ResultsTableModel grid(model, ResultsTableModel::Grid::Rows);
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        const auto& c = cases[r];
+        QCOMPARE(grid.index(r, 5).data(Qt::DisplayRole).toString(), QString(c.text));
+        QCOMPARE(grid.index(r, 5).data(Qt::ForegroundRole).value<QColor>(), c.colour);
+        const bool failed = c.status == 1 || c.status == 4;
+        QCOMPARE(grid.index(r, 1).data(Qt::DisplayRole).toString(), failed ? QString("?") : QString("10"));
+    }
+    QCOMPARE(grid.index(0, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight, Qt::AlignRight);
 }
 
 VRX_GUI_TEST_MAIN(ReplacerFormTest)

@@ -1,0 +1,129 @@
+#pragma once
+// The frame of the file-processing subcommands (replace, batch): their command-line scanning,
+// the options they share, the checks before a run, the run itself on the worker's thread with
+// progress and Ctrl+C, and the report and exit status after it.
+
+#include "cli/FileRunOutput.h"
+
+#include <signal.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vrx::cli {
+
+// Walks argv: plain arguments (and all after "--") go to the paths, options come out one by
+// one, a "--name=value" split into its name and value.
+class TArgumentScanner {
+public:
+    TArgumentScanner(int argc, char** argv, std::vector<std::string>& paths)
+        : argc_(argc), argv_(argv), paths_(paths)
+    {
+    }
+    // The next option; false at the end of the arguments.
+    bool Next();
+    std::string_view Option() const { return option_; }
+    bool HasInlineValue() const { return inlineValue_; }
+    // The option's value: the inline one, else the next argument (false when there is none).
+    bool TakeValue(std::string& into);
+
+private:
+    int argc_;
+    char** argv_;
+    std::vector<std::string>& paths_;
+    int index_ = 0;
+    bool optionsEnded_ = false;
+    std::string_view option_;
+    std::string_view value_;
+    bool inlineValue_ = false;
+};
+
+// What replace and batch take alike.
+struct TFileRunArguments {
+    bool Backup = false;
+    TWalkOptions Walk;
+    TPrintOptions Print;
+    std::string Report;
+    std::vector<std::string> Paths;
+};
+
+// Takes one of the shared options (--mask, --report, --backup, -r, --json, --quiet). Call it
+// after the command's own options with values and before its flags: an inline value on any
+// other option is an error here. Nullopt when the option is not one of them; otherwise 0 when
+// taken, or the exit status of a usage error.
+std::optional<int> TakeFileRunOption(std::string_view command, TArgumentScanner& scanner, TFileRunArguments& args);
+// "unknown option ..." as a usage error.
+int UnknownOption(std::string_view command, std::string_view option);
+
+// The checks of the shared arguments before a run; an exit status when they fail.
+std::optional<int> CheckFileRunArguments(std::string_view command, const TFileRunArguments& args);
+
+// Collects the files of the arguments, telling of folders that could not be read; an exit
+// status when the list cannot be made.
+std::optional<int> CollectRunFiles(std::string_view command, const TFileRunArguments& args, TFileList& list);
+
+// Wakes the waiting command line as soon as the worker has ended.
+class TCommandHost : public jobs::TResultsHost {
+public:
+    using TResultsHost::TResultsHost;
+    void OnRunEnded(int finalState) override;
+    // True once the run has ended; otherwise waits at most the given time first.
+    bool WaitEnded(std::chrono::milliseconds most);
+
+private:
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool ended_ = false;
+};
+
+// Ctrl+C and SIGTERM ask for a stop while it lives; a second Ctrl+C ends the program at once.
+class TInterruptWatch {
+public:
+    TInterruptWatch();
+    ~TInterruptWatch();
+    TInterruptWatch(const TInterruptWatch&) = delete;
+    TInterruptWatch& operator=(const TInterruptWatch&) = delete;
+    bool Requested() const;
+
+private:
+    struct sigaction oldInt_ {}, oldTerm_ {};
+};
+
+// Progress over the list: the bytes of the finished files plus what is done of the current one.
+class TRunProgress {
+public:
+    explicit TRunProgress(const TFileList& list);
+    void Show(TRunPrinter& printer, std::int64_t filesDone, std::int64_t currentDone) const;
+
+private:
+    const TFileList& list_;
+    std::vector<std::int64_t> before_;   // bytes of the files before each one
+};
+
+// Runs the worker on its own thread while this one draws the progress and watches for Ctrl+C.
+// currentDone: how much of the current file is done (0 where the worker does not say).
+template <class Worker, class CurrentDone>
+void RunWorker(Worker& worker, TCommandHost& host, TRunPrinter& printer, const TFileList& list,
+               CurrentDone currentDone)
+{
+    const TInterruptWatch interrupt;
+    const TRunProgress progress(list);
+    worker.Start();
+    while (!host.WaitEnded(std::chrono::milliseconds(50))) {
+        if (interrupt.Requested()) worker.Terminate();
+        progress.Show(printer, worker.FilesDone(), currentDone());
+    }
+    worker.Wait();
+}
+
+// Prints the totals, writes the report and gives the exit status of the run.
+int FinishRun(std::string_view command, const TFileRunArguments& args, const TFileList& list,
+              TRunPrinter& printer, const results::TResultsModel& model, int finalState);
+
+}  // namespace vrx::cli
