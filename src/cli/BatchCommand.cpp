@@ -84,18 +84,13 @@ int batchCommand(int argc, char** argv)
     TFileList list;
     if (const auto exit = CollectRunFiles("batch", args.run, list)) return *exit;
 
-    TFileListSource source(list.Files);
-    results::TResultsModel model;
-    model.SetResultsMode(results::kReplaceRun);
-    TRunPrinter printer(args.run.Print);
-    TCommandHost host(source, model);
-    host.OnOutcome = [&printer](const jobs::TFileOutcome& outcome) { printer.Outcome(outcome); };
-    batch::TBatchReplacer worker(host, std::move(table), std::move(*compiled.block), args.run.Backup);
+    TFileRun run(list, args.run.Print);
+    batch::TBatchReplacer worker(run.Host, std::move(table), std::move(*compiled.block), args.run.Backup);
     batch::TOfficeBatchEngines documents(&worker.StopFlag(), args.run.Backup);
     lobridge::TSuiteBatchEngines suiteDocuments(&worker.StopFlag(), args.run.Backup, &documents);
     worker.SetDocumentEngines(&suiteDocuments);
-    RunWorker(worker, host, printer, list, [] { return std::int64_t{0}; });
-    return FinishRun("batch", args.run, list, printer, model, worker.FinalState());
+    RunWorker(worker, run, list, [] { return std::int64_t{0}; });
+    return FinishRun("batch", args.run, list, run, worker.FinalState());
 }
 
 }  // namespace vrx::cli

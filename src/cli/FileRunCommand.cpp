@@ -151,19 +151,26 @@ void TRunProgress::Show(TRunPrinter& printer, std::int64_t filesDone, std::int64
                              list_.Files[files].name);
 }
 
-int FinishRun(std::string_view command, const TFileRunArguments& args, const TFileList& list,
-              TRunPrinter& printer, const results::TResultsModel& model, int finalState)
+TFileRun::TFileRun(const TFileList& list, TPrintOptions print)
+    : Source(list.Files), Printer(print), Host(Source, Model)
 {
-    printer.Totals(model);
+    Model.SetResultsMode(results::kReplaceRun);
+    Host.OnOutcome = [this](const jobs::TFileOutcome& outcome) { Printer.Outcome(outcome); };
+}
+
+int FinishRun(std::string_view command, const TFileRunArguments& args, const TFileList& list, TFileRun& run,
+              int finalState)
+{
+    run.Printer.Totals(run.Model);
     bool reportFailed = false;
-    if (!args.Report.empty() && !model.WriteHtmlReport(args.Report)) {
+    if (!args.Report.empty() && !run.Model.WriteHtmlReport(args.Report)) {
         std::cerr << "vrx " << command << ": cannot write the report " << args.Report << ": " << std::strerror(errno)
                   << "\n";
         reportFailed = true;
     }
     if (finalState == jobs::kFinalStopped) std::cerr << "vrx " << command << ": stopped\n";
     const bool failed =
-        printer.AnyFailed() || !list.Problems.empty() || reportFailed || finalState == jobs::kFinalStopped;
+        run.Printer.AnyFailed() || !list.Problems.empty() || reportFailed || finalState == jobs::kFinalStopped;
     return failed ? kExitSomeFailed : kExitOk;
 }
 

@@ -82,6 +82,16 @@ private:
     bool ended_ = false;
 };
 
+// What a run over the collected files reports to: the files handed out in order, the results
+// model, the printer of each outcome and the host the worker talks to.
+struct TFileRun {
+    TFileRun(const TFileList& list, TPrintOptions print);
+    TFileListSource Source;
+    results::TResultsModel Model;
+    TRunPrinter Printer;
+    TCommandHost Host;
+};
+
 // Ctrl+C and SIGTERM ask for a stop while it lives; a second Ctrl+C ends the program at once.
 class TInterruptWatch {
 public:
@@ -109,21 +119,20 @@ private:
 // Runs the worker on its own thread while this one draws the progress and watches for Ctrl+C.
 // currentDone: how much of the current file is done (0 where the worker does not say).
 template <class Worker, class CurrentDone>
-void RunWorker(Worker& worker, TCommandHost& host, TRunPrinter& printer, const TFileList& list,
-               CurrentDone currentDone)
+void RunWorker(Worker& worker, TFileRun& run, const TFileList& list, CurrentDone currentDone)
 {
     const TInterruptWatch interrupt;
     const TRunProgress progress(list);
     worker.Start();
-    while (!host.WaitEnded(std::chrono::milliseconds(50))) {
+    while (!run.Host.WaitEnded(std::chrono::milliseconds(50))) {
         if (interrupt.Requested()) worker.Terminate();
-        progress.Show(printer, worker.FilesDone(), currentDone());
+        progress.Show(run.Printer, worker.FilesDone(), currentDone());
     }
     worker.Wait();
 }
 
 // Prints the totals, writes the report and gives the exit status of the run.
-int FinishRun(std::string_view command, const TFileRunArguments& args, const TFileList& list,
-              TRunPrinter& printer, const results::TResultsModel& model, int finalState);
+int FinishRun(std::string_view command, const TFileRunArguments& args, const TFileList& list, TFileRun& run,
+              int finalState);
 
 }  // namespace vrx::cli

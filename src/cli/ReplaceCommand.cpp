@@ -125,15 +125,10 @@ int replaceCommand(int argc, char** argv)
     TFileList list;
     if (const auto exit = CollectRunFiles("replace", args.run, list)) return *exit;
 
-    TFileListSource source(list.Files);
-    results::TResultsModel model;
-    model.SetResultsMode(results::kReplaceRun);
-    TRunPrinter printer(args.run.Print);
-    TCommandHost host(source, model);
-    host.OnOutcome = [&printer](const jobs::TFileOutcome& outcome) { printer.Outcome(outcome); };
-    jobs::TReplacer worker(host, job, nullptr, lobridge::WithOfficeSuite(jobs::OfficeDocumentFactory));
-    RunWorker(worker, host, printer, list, [&worker] { return worker.CurrentFileDone(); });
-    return FinishRun("replace", args.run, list, printer, model, worker.FinalState());
+    TFileRun run(list, args.run.Print);
+    jobs::TReplacer worker(run.Host, job, nullptr, lobridge::WithOfficeSuite(jobs::OfficeDocumentFactory));
+    RunWorker(worker, run, list, [&worker] { return worker.CurrentFileDone(); });
+    return FinishRun("replace", args.run, list, run, worker.FinalState());
 }
 
 }  // namespace vrx::cli

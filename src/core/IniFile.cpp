@@ -1,5 +1,6 @@
 #include "core/IniFile.h"
 
+#include "core/ReadToEnd.h"
 #include "platform/CaseMapping.h"
 #include "platform/FileHandle.h"
 #include "platform/Files.h"
@@ -112,13 +113,7 @@ bool IniFile::load(const std::string& path)
     os::FileHandle fd(os::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd) return errno == ENOENT;
     std::string content;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = os::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0) return false;
-        if (n == 0) break;
-        content.append(buffer, static_cast<size_t>(n));
-    }
+    if (!ReadToEnd(fd.get(), content)) return false;
     *this = parse(content);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "core/Translator.h"
 
+#include "core/ReadToEnd.h"
 #include "platform/FileHandle.h"
 #include "platform/SystemCalls.h"
 
@@ -74,13 +75,7 @@ bool TClassTranslator::LoadLanguageFile(const std::string& path)
     struct stat st {};
     if (os::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     std::string content;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = os::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0) return false;
-        if (n == 0) break;
-        content.append(buffer, static_cast<std::size_t>(n));
-    }
+    if (!ReadToEnd(fd.get(), content)) return false;
     LoadLanguageText(content);
     return true;
 }

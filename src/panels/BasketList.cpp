@@ -1,5 +1,6 @@
 #include "panels/BasketList.h"
 
+#include "core/ReadToEnd.h"
 #include "panels/FolderListing.h"
 #include "panels/MultiFolder.h"
 #include "platform/Files.h"
@@ -71,13 +72,7 @@ bool readWholeFile(const std::string& path, std::string& text)
 {
     os::FileHandle file = os::openForReading(path);
     if (!file) return false;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = os::read(file.get(), buffer, sizeof buffer);
-        if (got < 0) return false;
-        if (got == 0) return true;
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
+    return ReadToEnd(file.get(), text);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "renamer/RenameJournal.h"
 
+#include "core/ReadToEnd.h"
 #include "platform/Files.h"
 #include "platform/ProgramFolders.h"
 #include "platform/SystemCalls.h"
@@ -118,13 +119,7 @@ TJournalRead ReadJournal(const std::string& path, TRenameJournal& out)
     os::FileHandle file = os::openForReading(path);
     if (!file) return errno == ENOENT ? TJournalRead::Missing : TJournalRead::Unreadable;
     std::string text;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = os::read(file.get(), buffer, sizeof buffer);
-        if (n < 0) return TJournalRead::Unreadable;
-        if (n == 0) break;
-        text.append(buffer, static_cast<size_t>(n));
-    }
+    if (!ReadToEnd(file.get(), text)) return TJournalRead::Unreadable;
     return ParseJournal(text, out);
 }
 

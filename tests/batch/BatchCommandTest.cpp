@@ -1,53 +1,23 @@
 // vrx batch from the outside: lines, JSON, table errors and exit status.
 
+#include "support/RunProgram.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vrx::test {
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string out;   // stdout and stderr together
-};
+using Result = ProgramRun;
 
 Result runBatch(std::vector<std::string> args)
 {
     args.insert(args.begin(), {std::string(VRX_BINARY_DIR) + "/bin/vrx", "batch"});
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::string env0 = "LC_ALL=C.UTF-8";
-    char* envp[] = {env0.data(), nullptr};
-    int fds[2];
-    EXPECT_EQ(pipe(fds), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    pid_t pid = 0;
-    Result result;
-    EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    char buffer[4096];
-    ssize_t n = 0;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) result.out.append(buffer, static_cast<size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    return runProgram(std::move(args), {"LC_ALL=C.UTF-8"}, ErrorOutput::Merged);
 }
 
 TEST(BatchCommand, RunsATableOverFiles)

@@ -27,8 +27,9 @@ inline void writeZip(const std::string& path, const Parts& parts)
     if (zip_close(archive) != 0) throw std::runtime_error("zip_close");
 }
 
-// Every part of a package, decompressed.
-inline std::map<std::string, std::string> readZip(const std::string& path)
+// Every entry of a package: its parts decompressed, or its stored (compressed) bytes as they
+// are in the file.
+inline std::map<std::string, std::string> readZipEntries(const std::string& path, bool compressed)
 {
     std::map<std::string, std::string> out;
     int error = 0;
@@ -37,9 +38,10 @@ inline std::map<std::string, std::string> readZip(const std::string& path)
     for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
         zip_stat_t st;
         zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &st);
-        std::string data(st.size, '\0');
-        zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
-        if (st.size) zip_fread(file, data.data(), st.size);
+        const zip_uint64_t size = compressed ? st.comp_size : st.size;
+        std::string data(size, '\0');
+        zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), compressed ? ZIP_FL_COMPRESSED : 0);
+        if (size) zip_fread(file, data.data(), size);
         zip_fclose(file);
         out[st.name] = data;
     }
@@ -47,25 +49,8 @@ inline std::map<std::string, std::string> readZip(const std::string& path)
     return out;
 }
 
-// Every entry's stored (compressed) bytes, as they are in the file.
-inline std::map<std::string, std::string> readZipRaw(const std::string& path)
-{
-    std::map<std::string, std::string> out;
-    int error = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
-    if (!archive) return out;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
-        zip_stat_t st;
-        zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &st);
-        std::string data(st.comp_size, '\0');
-        zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), ZIP_FL_COMPRESSED);
-        if (st.comp_size) zip_fread(file, data.data(), st.comp_size);
-        zip_fclose(file);
-        out[st.name] = data;
-    }
-    zip_discard(archive);
-    return out;
-}
+inline std::map<std::string, std::string> readZip(const std::string& path) { return readZipEntries(path, false); }
+inline std::map<std::string, std::string> readZipRaw(const std::string& path) { return readZipEntries(path, true); }
 
 inline constexpr const char* kW =
     "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "

@@ -2,6 +2,7 @@
 #include "finder/ContentTerms.h"
 #include "finder/CursorMatcher.h"
 #include "support/FaultInjector.h"
+#include "finder/Utf16Text.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -14,16 +15,7 @@ namespace vrx::finder {
 namespace {
 
 using test::CursorMatcher;
-
-std::string utf16(std::string_view ascii)
-{
-    std::string out;
-    for (char c : ascii) {
-        out += c;
-        out += '\0';
-    }
-    return out;
-}
+using test::utf16;
 
 enum class Mode { Phrase, Or, And };
 

@@ -1,5 +1,6 @@
 // vrx find as a user runs it, on small trees made here.
 
+#include "finder/Utf16Text.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include <sstream>
 
 namespace {
+
+using vrx::finder::test::utf16;
 
 struct Outcome {
     int status = -1;
@@ -51,16 +54,6 @@ std::set<std::string> lineSet(const std::string& text)
 {
     const auto l = lines(text);
     return {l.begin(), l.end()};
-}
-
-std::string utf16(std::string_view ascii)
-{
-    std::string out;
-    for (char c : ascii) {
-        out += c;
-        out += '\0';
-    }
-    return out;
 }
 
 TEST(FindCommand, ListsWhatGrepListsPlusTheUtf16Files)

@@ -6,6 +6,7 @@
 #include "panels/FolderListing.h"
 #include "panels/PanelOptions.h"
 #include "platform/SystemCalls.h"
+#include "finder/Utf16Text.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -19,16 +20,7 @@ namespace vrx::finder {
 namespace {
 
 using Names = std::vector<std::string>;
-
-std::string utf16(std::string_view ascii)
-{
-    std::string out;
-    for (char c : ascii) {
-        out += c;
-        out += '\0';
-    }
-    return out;
-}
+using test::utf16;
 
 // Records what the window would see.
 class RecordingHost : public FinderHost {

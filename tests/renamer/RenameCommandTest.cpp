@@ -1,62 +1,28 @@
 // vrx rename from the outside: its lines, its JSON, its exit status, --dry-run and --undo.
 
+#include "support/RunProgram.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
-
-extern char** environ;
 
 namespace vrx {
 namespace {
 
 using test::TempDir;
 
-struct Result {
-    int status = -1;
-    std::string out;
-};
+using Result = test::ProgramRun;
 
 // Runs vrx with an argument vector and its own data folder (for the undo journal).
 Result runVrx(const std::string& dataHome, std::vector<std::string> args)
 {
     args.insert(args.begin(), {std::string(VRX_BINARY_DIR) + "/bin/vrx", "rename"});
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env = {"XDG_DATA_HOME=" + dataHome, "LC_ALL=C.UTF-8", "TZ=UTC"};
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    int pipeFds[2];
-    EXPECT_EQ(pipe(pipeFds), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    pid_t pid = 0;
-    Result result;
-    EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    char buffer[4096];
-    ssize_t n = 0;
-    while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) result.out.append(buffer, static_cast<size_t>(n));
-    close(pipeFds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    return test::runProgram(std::move(args), {"XDG_DATA_HOME=" + dataHome, "LC_ALL=C.UTF-8", "TZ=UTC"},
+                            test::ErrorOutput::Dropped);
 }
 
 TEST(RenameCommand, LinesJsonAndExitStatus)
