@@ -87,10 +87,12 @@ TEST(Trash, SameNameTwiceGetsASecondName)
 TEST(Trash, OtherFileSystemsUseTheirOwnTopFolderTrash)
 {
     struct stat shm {};
+    struct stat dev {};
     struct stat tmp {};
     TempDir dir;
-    if (::stat("/dev/shm", &shm) != 0 || ::stat(dir.path().c_str(), &tmp) != 0 || shm.st_dev == tmp.st_dev ||
-        ::access("/dev/shm", W_OK) != 0)
+    // /dev/shm must be the top of its own file system (not a plain folder under /dev, as in a bare chroot).
+    if (::stat("/dev/shm", &shm) != 0 || ::stat("/dev", &dev) != 0 || ::stat(dir.path().c_str(), &tmp) != 0 ||
+        shm.st_dev == tmp.st_dev || shm.st_dev == dev.st_dev || ::access("/dev/shm", W_OK) != 0)
         GTEST_SKIP() << "needs /dev/shm on a file system of its own";
     HomeTrash home(dir / "data");
     const std::string topTrash = "/dev/shm/.Trash-" + std::to_string(::getuid());

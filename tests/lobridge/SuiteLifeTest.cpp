@@ -102,11 +102,18 @@ protected:
     test::TempDir dir_;
 };
 
-// Once the suite has a document open (its lock file shows it), do something to the suite.
+// Once the suite has a document open (its lock file shows it), do something to the suite. The
+// lock must have its contents: one caught between creating and writing it is empty, names no
+// suite, and is rightly left alone.
 std::thread whenOpen(const std::string& lock, pid_t group, int signal)
 {
     return std::thread([lock, group, signal] {
-        for (int i = 0; i < 40000 && !fs::exists(lock); ++i) std::this_thread::sleep_for(std::chrono::microseconds(250));
+        const auto written = [&] {
+            std::error_code error;
+            const auto size = fs::file_size(lock, error);
+            return !error && size > 0;
+        };
+        for (int i = 0; i < 40000 && !written(); ++i) std::this_thread::sleep_for(std::chrono::microseconds(250));
         ::kill(-group, signal);
     });
 }
