@@ -6,6 +6,7 @@
 #include "platform/ProgramFolders.h"
 #include "platform/SystemCalls.h"
 
+#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -111,6 +112,14 @@ void DriveList::build(unsigned flags, const SystemFolders& system, const DriveTe
         default: item.label = labelOf(mount, system); break;
         }
         items_.push_back(std::move(item));
+    }
+    // A chroot may list no mount for "/"; the root still is a drive.
+    if (std::none_of(items_.begin(), items_.end(), [](const TDriveItem& i) { return i.letter == "/"; })) {
+        TDriveItem root;
+        root.letter = "/";
+        root.label = "/";
+        root.realDrive = true;
+        items_.insert(items_.begin(), std::move(root));
     }
     if ((flags & kWithBasket) != 0) {
         TDriveItem basket;

@@ -104,9 +104,11 @@ const MountEntry* mountHolding(const std::vector<MountEntry>& mounts, std::strin
 
 bool isBrowsable(const MountEntry& mount, std::string_view homeMountPoint)
 {
-    if (isPseudoFileSystem(mount.fsType)) return false;
     const std::string_view point = mount.mountPoint;
-    if (point == "/" || point == homeMountPoint) return true;
+    // The root is always there to browse, whatever holds it (an overlay in a container).
+    if (point == "/") return true;
+    if (isPseudoFileSystem(mount.fsType)) return false;
+    if (point == homeMountPoint) return true;
     for (std::string_view media : {"/media", "/run/media", "/mnt"})
         if (startsWithFolder(point, media) && point != media) return true;
     if (isNetworkFileSystem(mount.fsType)) return true;

@@ -110,6 +110,24 @@ TEST(MountTable, LaterMountHidesEarlierAndEscapesAreUndone)
     EXPECT_EQ(unescapeMountField("a\\040b\\x41\\"), "a bA\\");
 }
 
+TEST(MountTable, TheRootIsADriveWhateverHoldsIt)
+{
+    test::TempDir dir;
+    SystemFolders system;
+    system.sysClassBlock = dir / "none";
+    system.diskByLabel = dir / "none";
+    system.home = "/root";
+    // A container's overlay root, and a chroot that lists no root at all.
+    for (const char* table : {"1 0 0:50 / / rw - overlay overlay rw\n", "5 0 0:6 / /dev rw - devtmpfs udev rw\n"}) {
+        system.mountInfo = dir.write("mountinfo", table);
+        DriveList list;
+        list.build(kWithBasket, system);
+        ASSERT_GE(list.size(), 2u) << table;
+        EXPECT_EQ(list[0].letter, "/") << table;
+        EXPECT_EQ(list[list.driveIndexOf("/etc")].letter, "/") << table;
+    }
+}
+
 TEST(DriveReadiness, RealMountAnswersAndMissingOneDoesNot)
 {
     TDriveItem root{"/", kDriveFixed, "/", true, "ext4", ""};
