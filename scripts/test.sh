@@ -4,5 +4,9 @@ set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 VRX_EXTRA_PACKAGES="$top/scripts/test-packages.txt" "$top/scripts/setup.sh"
 export QT_QPA_PLATFORM=offscreen
+# The tests' settings, journals and trash stay out of the user's own folders.
+scratch=$(mktemp -d)
+trap 'chmod -R u+w "$scratch" 2>/dev/null; rm -rf "$scratch" || true' EXIT
+export XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data"
 cd "${VRX_BUILD_DIR:-$top/build}"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 900
