@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QVBoxLayout>
 
 namespace vrx::gui {
 
@@ -66,6 +67,20 @@ QWidget* MakeAlignPanel(QWidget* parent)
     panel->setFixedHeight(8);
     panel->hide();
     return panel;
+}
+
+ToolPageFrame MakeToolPageFrame(QWidget* page, const char* objectName)
+{
+    page->setObjectName(objectName);
+    ToolPageFrame frame;
+    frame.layout = new QVBoxLayout(page);
+    frame.layout->setContentsMargins(4, 4, 4, 4);
+    frame.layout->setSpacing(4);
+    frame.align = MakeAlignPanel(page);
+    frame.layout->addWidget(frame.align);
+    frame.title = new ToolTitleBar(page);
+    frame.layout->addWidget(frame.title);
+    return frame;
 }
 
 }  // namespace vrx::gui

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QString>
+#include <QVBoxLayout>
 
 #include <string>
 #include <vector>
@@ -49,5 +50,13 @@ void LoadHistory(TMoxComboBox& box, const std::vector<std::string>& entries, int
 
 // A spacer panel (pnlAlign) at the top of a tool page, hidden at first.
 QWidget* MakeAlignPanel(QWidget* parent);
+
+// The frame every tool page starts with: its column layout, the spacer and the title bar.
+struct ToolPageFrame {
+    QVBoxLayout* layout = nullptr;
+    QWidget* align = nullptr;
+    ToolTitleBar* title = nullptr;
+};
+ToolPageFrame MakeToolPageFrame(QWidget* page, const char* objectName);
 
 }  // namespace vrx::gui

@@ -64,14 +64,10 @@ void setCell(QTableWidget* grid, int row, int column, const QString& text)
 TBatchReplacerForm::TBatchReplacerForm(ToolHost& host, IniFile& ini, QWidget* parent)
     : QWidget(parent), host_(host), ini_(ini)
 {
-    setObjectName("BatchReplacerForm");
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->setSpacing(4);
-    pnlAlign_ = MakeAlignPanel(this);
-    layout->addWidget(pnlAlign_);
-    pnlNameTools_ = new ToolTitleBar(this);
-    layout->addWidget(pnlNameTools_);
+    const ToolPageFrame frame = MakeToolPageFrame(this, "BatchReplacerForm");
+    QVBoxLayout* layout = frame.layout;
+    pnlAlign_ = frame.align;
+    pnlNameTools_ = frame.title;
 
     auto* pnlTableControl = new QWidget(this);
     pnlTableControl->setObjectName("pnlTableControl");

@@ -103,14 +103,10 @@ private:
 
 TFinderForm::TFinderForm(ToolHost& host, IniFile& ini, QWidget* parent) : QWidget(parent), host_(host), ini_(ini)
 {
-    setObjectName("FinderForm");
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->setSpacing(4);
-    pnlAlign_ = MakeAlignPanel(this);
-    layout->addWidget(pnlAlign_);
-    pnlNameTools_ = new ToolTitleBar(this);
-    layout->addWidget(pnlNameTools_);
+    const ToolPageFrame frame = MakeToolPageFrame(this, "FinderForm");
+    QVBoxLayout* layout = frame.layout;
+    pnlAlign_ = frame.align;
+    pnlNameTools_ = frame.title;
     pcFinder_ = new QTabWidget(this);
     pcFinder_->setObjectName("pcFinder");
     layout->addWidget(pcFinder_, 1);

@@ -119,14 +119,10 @@ private:
 
 TRenamerForm::TRenamerForm(ToolHost& host, IniFile& ini, QWidget* parent) : QWidget(parent), host_(host), ini_(ini)
 {
-    setObjectName("RenamerForm");
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->setSpacing(4);
-    pnlAlign_ = MakeAlignPanel(this);
-    layout->addWidget(pnlAlign_);
-    pnlNameTools_ = new ToolTitleBar(this);
-    layout->addWidget(pnlNameTools_);
+    const ToolPageFrame frame = MakeToolPageFrame(this, "RenamerForm");
+    QVBoxLayout* layout = frame.layout;
+    pnlAlign_ = frame.align;
+    pnlNameTools_ = frame.title;
 
     auto maskGroup = [&](QGroupBox*& group, TMoxComboBox*& box, const char* boxName, const char* initial, bool ext) {
         group = new QGroupBox(this);

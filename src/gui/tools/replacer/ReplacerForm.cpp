@@ -51,14 +51,10 @@ QPlainTextEdit* makeMemo(QWidget* parent, const char* name)
 
 TReplacerForm::TReplacerForm(ToolHost& host, IniFile& ini, QWidget* parent) : QWidget(parent), host_(host), ini_(ini)
 {
-    setObjectName("ReplacerForm");
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->setSpacing(4);
-    pnlAlign_ = MakeAlignPanel(this);
-    layout->addWidget(pnlAlign_);
-    pnlNameTools_ = new ToolTitleBar(this);
-    layout->addWidget(pnlNameTools_);
+    const ToolPageFrame frame = MakeToolPageFrame(this, "ReplacerForm");
+    QVBoxLayout* layout = frame.layout;
+    pnlAlign_ = frame.align;
+    pnlNameTools_ = frame.title;
     connect(pnlNameTools_, &ToolTitleBar::clicked, this, [this] { memFind_->setFocus(); });
 
     auto* modes = new QGroupBox(this);
