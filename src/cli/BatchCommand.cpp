@@ -31,7 +31,8 @@ constexpr const char* kUsage =
     "  --report FILE      save the results as an HTML report\n"
     "  --quiet            print only the totals\n"
     "\n"
-    "Each file gives a line: status, count, size before, size after, path (tab-separated).\n"
+    "Each file gives a line: status, count, size before, size after, path (tab-separated);\n"
+    "a failed line ends with the reason when one is known (JSON: \"reason\" and \"errno\").\n"
     "Exit status: 0 when every file was successful or unchanged, 1 otherwise, 2 for bad usage\n"
     "or a table that cannot be used.\n";
 

@@ -46,7 +46,8 @@ constexpr const char* kUsage =
     "for the run; without it they fail with detail 99. Its search never matches words that only\n"
     "resemble the find text.\n"
     "\n"
-    "Each file gives a line: status, count, size before, size after, path (tab-separated).\n"
+    "Each file gives a line: status, count, size before, size after, path (tab-separated);\n"
+    "a failed line ends with the reason when one is known (JSON: \"reason\" and \"errno\").\n"
     "Exit status: 0 when every file was successful or unchanged, 1 otherwise, 2 for bad usage.\n";
 
 std::optional<int> modeByName(std::string_view name)

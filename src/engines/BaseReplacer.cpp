@@ -38,6 +38,18 @@ bool takeBackup(const std::string& target, Backup& backup)
 
 }  // namespace
 
+bool TBaseReplacer::Fail(TReason reason)
+{
+    if (Reason.empty()) Reason = std::move(reason);
+    return false;
+}
+
+bool TBaseReplacer::FailSystem(std::string_view operation)
+{
+    const int error = errno;
+    return Fail(SystemReason(operation, error));
+}
+
 const std::string& TRewriteFiles::tempPath() const
 {
     static const std::string none;
@@ -49,16 +61,32 @@ int TBaseReplacer::OpenSourceAndTemp(const std::string& fileName, TRewriteFiles&
     files = TRewriteFiles{};
     files.fileName_ = fileName;
     const auto info = os::fileInfo(fileName);
-    if (!info) return (errno == ENOENT || errno == ENOTDIR) ? kResultNotFound : kResultFailed;
+    if (!info) {
+        if (errno == ENOENT || errno == ENOTDIR) return kResultNotFound;
+        FailSystem("reading the file's attributes");
+        return kResultFailed;
+    }
     if (info->danglingLink) return kResultNotFound;
     // Only regular files are rewritten: replacing a device or a pipe by a file would destroy it.
-    if (!S_ISREG(info->mode)) return kResultFailed;
+    if (!S_ISREG(info->mode)) {
+        Fail(EngineReason("not a regular file"));
+        return kResultFailed;
+    }
 
     files.targetPath_ = os::resolveLinks(fileName);
     files.source_ = os::openForReading(files.targetPath_);
-    if (!files.source_) return kResultFailed;
+    if (!files.source_) {
+        FailSystem("opening the file");
+        return kResultFailed;
+    }
     struct stat st {};
-    if (os::fstat(files.source_.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (os::fstat(files.source_.get(), &st) != 0) {
+        FailSystem("reading the file's attributes");
+        files.source_.reset();
+        return kResultFailed;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        Fail(EngineReason("not a regular file"));
         files.source_.reset();
         return kResultFailed;
     }
@@ -69,6 +97,7 @@ int TBaseReplacer::OpenSourceAndTemp(const std::string& fileName, TRewriteFiles&
     // Private until the content is complete; FinishReplace gives it the file's own bits.
     files.temp_ = std::make_unique<os::TemporarySibling>(files.targetPath_, 0600);
     if (!files.temp_->valid()) {
+        FailSystem("creating the temporary file");
         files.temp_.reset();
         files.source_.reset();
         return kResultFailed;
@@ -80,13 +109,14 @@ int TBaseReplacer::FinishReplace(TRewriteFiles& files, bool ok)
 {
     ok = ok && files.isOpen();
     if (ok && ReplaceCount > 0) {
-        ok = os::copyMetadata(files.source_.get(), files.temp_->fd());
-        if (ok) ok = os::fsync(files.temp_->fd()) == 0;
+        ok = os::copyMetadata(files.source_.get(), files.temp_->fd()) ||
+             FailSystem("giving the new file the old one's permissions");
+        if (ok) ok = os::fsync(files.temp_->fd()) == 0 || FailSystem("flushing the temporary file");
         Backup backup;
         const bool wantBackup = ok && CreateBackup;
-        if (wantBackup) ok = takeBackup(files.targetPath_, backup);
+        if (wantBackup) ok = takeBackup(files.targetPath_, backup) || FailSystem("taking the backup");
         if (ok) {
-            ok = files.temp_->commit(nullptr);
+            ok = files.temp_->commit(nullptr) || FailSystem("replacing the file");
             if (!ok && wantBackup) os::unlink(backup.path.c_str());
         }
         // The backup is the old file under a new name and is meant to be edited freely; when it

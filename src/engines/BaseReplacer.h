@@ -5,6 +5,7 @@
 // sibling (the file's name with a number appended, created exclusively), which is flushed and
 // then renamed over the file in one step, after a backup (hard link, or copy) when asked.
 
+#include "engines/Reason.h"
 #include "platform/FileHandle.h"
 #include "platform/Files.h"
 
@@ -50,6 +51,14 @@ public:
     std::int32_t ReplaceCount = 0;  // replacements (or occurrences) in the file in hand
     // When set, the bytes of the file in hand read so far, for a progress display to poll.
     std::atomic<std::int64_t>* Progress = nullptr;
+    // Why the file in hand failed; the worker clears it before each file. The first reason
+    // found stays: it is the cause, what follows is its consequence.
+    TReason Reason;
+
+    // Keeps reason unless one is known already; returns false for the caller to pass on.
+    bool Fail(TReason reason);
+    // The same for a system call that failed just now (errno is read before anything else).
+    bool FailSystem(std::string_view operation);
 
     bool IsAborted() const { return Owner != nullptr && Owner->load(std::memory_order_relaxed); }
 

@@ -32,6 +32,10 @@ FileHandle openForReading(const std::string& path) { return FileHandle(open(path
 
 std::int64_t fileSize64(const std::string& path)
 {
+    // Opening a pipe for reading waits for a writer, and opening a device may act on it.
+    struct stat info {};
+    if (os::stat(path.c_str(), &info) != 0) return -1;
+    if (!S_ISREG(info.st_mode)) return static_cast<std::int64_t>(info.st_size);
     FileHandle fd = openForReading(path);
     if (!fd) return -1;
     struct stat st {};

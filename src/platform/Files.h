@@ -17,7 +17,7 @@ bool createEmptyFile(const std::string& path);
 // Opens a new file for writing; fails with EEXIST when the name is taken.
 FileHandle openExclusiveWrite(const std::string& path, mode_t mode = 0666);
 FileHandle openForReading(const std::string& path);
-// The size of a file by path, -1 when it cannot be read.
+// The size of a file by path, -1 when it cannot be read. Pipes and devices are never opened.
 std::int64_t fileSize64(const std::string& path);
 
 // A new file next to Target named Target + N (N = 0, 1, 2, ... the first free number), created
