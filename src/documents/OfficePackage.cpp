@@ -84,8 +84,10 @@ PackageStatus OfficePackage::open(const std::string& path, std::unique_ptr<Offic
     if (os::stat(package->path_.c_str(), &st) != 0)
         return errno == ENOENT || errno == ENOTDIR ? PackageStatus::Missing : PackageStatus::Unreadable;
     if (!S_ISREG(st.st_mode)) return PackageStatus::Unreadable;
-    package->file_ = os::FileHandle(os::open(package->path_.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!package->file_.valid() || os::fstat(package->file_.get(), &st) != 0) return PackageStatus::Unreadable;
+    package->file_ = os::FileHandle(os::open(package->path_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    // The name may have been swapped for a pipe since the stat: check what was opened.
+    if (!package->file_.valid() || os::fstat(package->file_.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return PackageStatus::Unreadable;
     // libzip owns the buffer it reads from: when it writes the new package it frees it.
     const size_t size = static_cast<size_t>(st.st_size);
     std::unique_ptr<char, decltype(&std::free)> bytes(static_cast<char*>(std::malloc(size ? size : 1)), &std::free);

@@ -28,14 +28,23 @@ FileHandle openExclusiveWrite(const std::string& path, mode_t mode)
     return FileHandle(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, mode));
 }
 
-FileHandle openForReading(const std::string& path) { return FileHandle(open(path.c_str(), O_RDONLY)); }
+FileHandle openForReading(const std::string& path)
+{
+    // Opening a named pipe without a writer waits forever, and a device may do anything on
+    // open; O_NONBLOCK makes the open itself return at once. Reads are blocking again after it.
+    FileHandle fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd) {
+        const int flags = os::fcntl(fd.get(), F_GETFL);
+        if (flags >= 0) os::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
+    }
+    return fd;
+}
 
 std::int64_t fileSize64(const std::string& path)
 {
-    FileHandle fd = openForReading(path);
-    if (!fd) return -1;
+    // By stat, never by open: the size of a pipe or device must not wait for its other end.
     struct stat st {};
-    if (os::fstat(fd.get(), &st) != 0) return -1;
+    if (os::stat(path.c_str(), &st) != 0) return -1;
     return static_cast<std::int64_t>(st.st_size);
 }
 
@@ -111,7 +120,12 @@ std::string resolveLinks(const std::string& path)
         const ssize_t n = readlink(current.c_str(), buffer.data(), buffer.size() - 1);
         if (n < 0) return current;
         std::string target(buffer.data(), static_cast<size_t>(n));
-        if (target.empty() || target.front() != '/') target = joinPath(parentFolder(current), target);
+        // A relative target is relative to the folder holding the link; a bare name has no
+        // folder part, and joining it to "" would make it absolute.
+        if (!target.empty() && target.front() != '/') {
+            const std::string folder = parentFolder(current);
+            if (!folder.empty()) target = joinPath(folder, target);
+        }
         current = std::move(target);
     }
     return current;
