@@ -98,6 +98,7 @@ PackageStatus OfficePackage::open(const std::string& path, std::unique_ptr<Offic
     if (size >= 8 && std::memcmp(bytes.get(), kCompoundMagic, 8) == 0) return PackageStatus::Encrypted;
     if (size < 4 || bytes.get()[0] != 'P' || bytes.get()[1] != 'K') return PackageStatus::NotAPackage;
     package->size_ = static_cast<std::int64_t>(size);
+    package->opened_ = st;
 
     zip_error_t error;
     zip_error_init(&error);
@@ -384,6 +385,11 @@ bool OfficePackage::save(const std::atomic<bool>* stop, std::string& error)
     zip_source_close(source_);
     if (!ok) return false;
     os::copyMetadata(file_.get(), temp.fd());
+    // Someone who saved the document while we worked on our copy would lose that save.
+    if (!os::unchangedSince(opened_, file_.get(), path_)) {
+        error = "changed during the run";
+        return false;
+    }
     if (!temp.commit()) {
         error = std::strerror(errno);
         return false;

@@ -38,6 +38,9 @@ bool takeBackup(const std::string& target, Backup& backup)
 
 }  // namespace
 
+const char* const kChangedDuringRun = "changed during the run";
+const char* const kNoBackupName = "no backup name fits: the name with .bak would be longer than 255 bytes";
+
 const std::string& TRewriteFiles::tempPath() const
 {
     static const std::string none;
@@ -48,6 +51,7 @@ int TBaseReplacer::OpenSourceAndTemp(const std::string& fileName, TRewriteFiles&
 {
     files = TRewriteFiles{};
     files.fileName_ = fileName;
+    FailReason.clear();
     const auto info = os::fileInfo(fileName);
     if (!info) return (errno == ENOENT || errno == ENOTDIR) ? kResultNotFound : kResultFailed;
     if (info->danglingLink) return kResultNotFound;
@@ -63,6 +67,7 @@ int TBaseReplacer::OpenSourceAndTemp(const std::string& fileName, TRewriteFiles&
         return kResultFailed;
     }
     FileSize = static_cast<std::int64_t>(st.st_size);
+    files.opened_ = st;
     files.sourceMode_ = st.st_mode;
     files.sourceLinks_ = st.st_nlink;
 
@@ -76,19 +81,35 @@ int TBaseReplacer::OpenSourceAndTemp(const std::string& fileName, TRewriteFiles&
     return kResultSuccessful;
 }
 
+bool TBaseReplacer::unchangedSinceOpened(const TRewriteFiles& files)
+{
+    if (os::unchangedSince(files.opened_, files.source_.get(), files.targetPath_)) return true;
+    FailReason = kChangedDuringRun;
+    return false;
+}
+
+bool TBaseReplacer::backupPossible(const std::string& target)
+{
+    if (os::backupNameFits(target)) return true;
+    FailReason = kNoBackupName;
+    return false;
+}
+
 int TBaseReplacer::FinishReplace(TRewriteFiles& files, bool ok)
 {
     ok = ok && files.isOpen();
     if (ok && ReplaceCount > 0) {
-        ok = os::copyMetadata(files.source_.get(), files.temp_->fd());
+        ok = unchangedSinceOpened(files);
+        if (ok) ok = os::copyMetadata(files.source_.get(), files.temp_->fd());
         if (ok) ok = os::fsync(files.temp_->fd()) == 0;
         Backup backup;
         const bool wantBackup = ok && CreateBackup;
-        if (wantBackup) ok = takeBackup(files.targetPath_, backup);
-        if (ok) {
-            ok = files.temp_->commit(nullptr);
-            if (!ok && wantBackup) os::unlink(backup.path.c_str());
-        }
+        if (wantBackup) ok = backupPossible(files.targetPath_) && takeBackup(files.targetPath_, backup);
+        const bool backedUp = wantBackup && ok;
+        // Once more as late as possible: the flush may take long enough for a writer to come.
+        if (ok) ok = unchangedSinceOpened(files);
+        if (ok) ok = files.temp_->commit(nullptr);
+        if (!ok && backedUp) os::unlink(backup.path.c_str());
         // The backup is the old file under a new name and is meant to be edited freely; when it
         // is a link, only touch its bits if no other name still shares them.
         if (ok && wantBackup && (files.sourceMode_ & S_IWUSR) == 0 &&
@@ -106,6 +127,7 @@ bool TBaseReplacer::MakeBackupCopy(const std::string& fileName, std::int64_t siz
 {
     if (!CreateBackup) return true;
     const std::string target = os::resolveLinks(fileName);
+    if (!backupPossible(target)) return false;
     os::FileHandle source = os::openForReading(target);
     if (!source) return false;
 

@@ -42,16 +42,37 @@ FileHandle openForReading(const std::string& path)
 
 std::int64_t fileSize64(const std::string& path)
 {
-    // By stat, never by open: the size of a pipe or device must not wait for its other end.
+    // Only a regular file is opened (to see that it can be read): opening a pipe or a device
+    // may wait for its other end or do something to the device.
     struct stat st {};
     if (os::stat(path.c_str(), &st) != 0) return -1;
+    if (!S_ISREG(st.st_mode)) return static_cast<std::int64_t>(st.st_size);
+    FileHandle fd = openForReading(path);
+    if (!fd || os::fstat(fd.get(), &st) != 0) return -1;
     return static_cast<std::int64_t>(st.st_size);
 }
+
+namespace {
+
+// Target + N, unless that is longer than a name may be: then the name is cut to make room for
+// the number, so a file with the longest possible name can still be rewritten.
+std::string numberedSibling(const std::string& target, int n)
+{
+    const std::string number = std::to_string(n);
+    const size_t nameLength = baseName(target).size();
+    if (nameLength + number.size() <= NAME_MAX) return target + number;
+    size_t cut = target.size() - (nameLength + number.size() - NAME_MAX);
+    // Never through the middle of a UTF-8 character.
+    while (cut > target.size() - nameLength && (static_cast<unsigned char>(target[cut]) & 0xC0) == 0x80) --cut;
+    return target.substr(0, cut) + number;
+}
+
+}  // namespace
 
 TemporarySibling::TemporarySibling(const std::string& target, mode_t mode) : target_(target)
 {
     for (int n = 0; n < INT_MAX; ++n) {
-        std::string candidate = target + std::to_string(n);
+        std::string candidate = numberedSibling(target, n);
         if (pathExists(candidate)) continue;
         int fd = open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL, mode);
         if (fd >= 0) {
@@ -90,6 +111,8 @@ bool TemporarySibling::commit(const std::string* backupPath)
     return true;
 }
 
+bool backupNameFits(const std::string& base) { return baseName(base).size() + 4 <= NAME_MAX; }
+
 std::string freeBackupName(const std::string& base)
 {
     std::string name = base + ".bak";
@@ -108,6 +131,17 @@ bool copyMetadata(int fromFd, int toFd)
     if (fchown(toFd, st.st_uid, st.st_gid) != 0) fchown(toFd, static_cast<uid_t>(-1), st.st_gid);
     copyExtendedAttributes(fromFd, toFd);
     return fchmod(toFd, st.st_mode & 07777) == 0;
+}
+
+bool unchangedSince(const struct stat& opened, int fd, const std::string& path)
+{
+    const auto same = [&opened](const struct stat& now) {
+        return now.st_dev == opened.st_dev && now.st_ino == opened.st_ino && now.st_size == opened.st_size &&
+               now.st_mtim.tv_sec == opened.st_mtim.tv_sec && now.st_mtim.tv_nsec == opened.st_mtim.tv_nsec;
+    };
+    struct stat byFd {};
+    struct stat byName {};
+    return os::fstat(fd, &byFd) == 0 && os::stat(path.c_str(), &byName) == 0 && same(byFd) && same(byName);
 }
 
 std::string resolveLinks(const std::string& path)
