@@ -9,6 +9,7 @@
 #include "finder/FinderCriteria.h"
 #include "panels/FolderListing.h"
 #include "panels/PanelOptions.h"
+#include "platform/CodePage.h"
 
 #include <unistd.h>
 
@@ -31,7 +32,9 @@ constexpr const char* kHelp =
     "results, one path per line, folder by folder.\n"
     "\n"
     "  --name MASKS           name masks separated by ';' (for example \"*.txt;*.md\"); all names when empty\n"
-    "  --text TEXT            keep only files that contain TEXT (in Windows-1252, UTF-16LE or UTF-8)\n"
+    "  --text TEXT            keep only files that contain TEXT (in the 8-bit code page, UTF-16 or UTF-8)\n"
+    "  --code-page CP         the 8-bit code page TEXT is also looked for in, an iconv name\n"
+    "                         (default WINDOWS-1252; for example WINDOWS-1251, ISO-8859-2, KOI8-R, CP850)\n"
     "  --case                 letter case matters in TEXT\n"
     "  --phrase | --or | --and\n"
     "                         TEXT is one phrase (default), or words of which any / all must occur\n"
@@ -185,6 +188,7 @@ int findCommand(int argc, char** argv)
     int threads = static_cast<int>(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
     std::vector<std::string> paths;
     bool modeGiven = false;
+    std::string codePage = os::kDefaultAnsiCodePage;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
         auto value = [&](int k = 1) -> const char* { return i + k < argc ? argv[i + k] : nullptr; };
@@ -198,6 +202,10 @@ int findCommand(int argc, char** argv)
             if (!value()) return usageError("find", "--text needs a text");
             c.findText = true;
             c.textToFind = argv[++i];
+        } else if (a == "--code-page") {
+            if (!value() || !os::codePageIsUsable(argv[i + 1]))
+                return usageError("find", "--code-page needs a code page iconv knows (for example WINDOWS-1251 or CP850)");
+            codePage = argv[++i];
         } else if (a == "--case") {
             c.caseSensitive = true;
         } else if (a == "--phrase" || a == "--or" || a == "--and") {
@@ -266,7 +274,7 @@ int findCommand(int argc, char** argv)
     Printer printer(json);
     printer.duplicates_ = c.duplicates;
     finder::TFinder finder(results, printer, hidden ? panels::kOptionShowHidden : 0);
-    finder.UseCriteria(c);
+    finder.UseCriteria(c, codePage);
     finder.SetScanThreads(threads);
     finder.Execute();
 

@@ -7,6 +7,7 @@
 #include "jobs/OfficeEngines.h"
 #include "jobs/Replacer.h"
 #include "lobridge/SuiteEngines.h"
+#include "platform/CodePage.h"
 
 #include <iostream>
 #include <optional>
@@ -29,6 +30,8 @@ constexpr const char* kUsage =
     "  --case             match letter case exactly (default: ignore it)\n"
     "  --whole-word       match whole words only\n"
     "  --dos              texts in the DOS (OEM) character set\n"
+    "  --dos-code-page CP the DOS code page for --dos, an iconv name (implies --dos; default\n"
+    "                     from the locale: CP866 for Cyrillic ones, else CP437; CP850 for Western Europe)\n"
     "  --backup           keep the old content as NAME.bak (or .bak0, .bak1, ...)\n"
     "  -r                 walk folders\n"
     "  --mask MASKS       with -r: only files matching these ;-separated masks (\"*.txt;*.md\")\n"
@@ -97,6 +100,10 @@ std::optional<int> parse(int argc, char** argv, Arguments& args)
         } else if (arg == "--whole-word") {
             args.input.WholeWord = true;
         } else if (arg == "--dos") {
+            args.input.DosCharset = true;
+        } else if (arg == "--dos-code-page") {
+            if (!scanner.TakeValue(args.input.OemCodePage) || !os::codePageIsUsable(args.input.OemCodePage))
+                return usageError("replace", "--dos-code-page needs a code page iconv knows (for example CP850)");
             args.input.DosCharset = true;
         } else {
             return UnknownOption("replace", arg);

@@ -221,6 +221,29 @@ TEST(PanelAndToolSettings, RoundTripWithDefaults)
     EXPECT_EQ(LoadBatchReplacerSettings(ini).LIST_FIND_STR.entries, b.LIST_FIND_STR.entries);
 }
 
+TEST(CodePageSettings, DefaultsRoundTripAndUnknownNames)
+{
+    const CodePageSettings defaults = LoadCodePageSettings(IniFile());
+    EXPECT_EQ(defaults.AnsiCodePage, "WINDOWS-1252");
+    EXPECT_EQ(defaults.OemCodePage, "");   // the locale's
+    EXPECT_FALSE(defaults.DetectUtf16WithoutMark);
+
+    IniFile ini;
+    MainSettings settings = LoadMainSettings(ini, {});
+    settings.codePages = {"WINDOWS-1251", "CP850", true};
+    SaveMainSettings(ini, settings);
+    const CodePageSettings back = LoadMainSettings(ini, {}).codePages;
+    EXPECT_EQ(back.AnsiCodePage, "WINDOWS-1251");
+    EXPECT_EQ(back.OemCodePage, "CP850");
+    EXPECT_TRUE(back.DetectUtf16WithoutMark);
+
+    // A page this machine's iconv does not know (a file from elsewhere) keeps the default.
+    const CodePageSettings odd =
+        LoadCodePageSettings(IniFile::parse("[CodePages]\nAnsiCodePage=NO-SUCH-PAGE\nOemCodePage=NOPE\n"));
+    EXPECT_EQ(odd.AnsiCodePage, "WINDOWS-1252");
+    EXPECT_EQ(odd.OemCodePage, "");
+}
+
 TEST(ColourTable, SlotDefaultsAndTableInBothByteOrders)
 {
     EXPECT_EQ(MainColourBgr(kColourSlotMark, 0), 0x0000FFu);

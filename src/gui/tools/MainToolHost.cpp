@@ -31,6 +31,7 @@ panels::TstateOfBrowser* MainToolHost::sourceState()
 QWidget* MainToolHost::mainWindow() { return &main_; }
 QString MainToolHost::mainCaption() { return main_.windowTitle(); }
 std::uint32_t MainToolHost::generalOptions() { return main_.context().settings.mainForm.GeneralCheckContainer; }
+CodePageSettings MainToolHost::codePages() { return main_.context().settings.codePages; }
 
 void MainToolHost::setBusy(bool busy)
 {

@@ -26,6 +26,7 @@ public:
     QWidget* mainWindow() override;
     QString mainCaption() override;
     std::uint32_t generalOptions() override;
+    CodePageSettings codePages() override;
     void setBusy(bool busy) override;
     void refreshPanels() override;
     void updateStartAction() override;

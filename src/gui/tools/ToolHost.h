@@ -6,6 +6,7 @@
 // ToolUi holds every modal step a tool takes (its result windows, message boxes, file dialogs,
 // one-line questions), so a test can answer them without a dialog ever blocking it.
 
+#include "core/Settings.h"
 #include "panels/ChosenWalk.h"
 #include "panels/PanelState.h"
 
@@ -54,6 +55,8 @@ public:
     virtual QWidget* mainWindow() = 0;
     virtual QString mainCaption() = 0;
     virtual std::uint32_t generalOptions() = 0;
+    // The code pages of files without a mark (Finder, the DOS option, the replacers).
+    virtual CodePageSettings codePages() { return {}; }
     // Set around a run: BusyFlag and the mode controls.
     virtual void setBusy(bool busy) = 0;
     virtual void refreshPanels() = 0;

@@ -555,7 +555,7 @@ void TFinderForm::btnStartOperationClick()
         }
         if (criteria.findText) {
             worker->SetContentTerms(criteria.textToFind, criteria.caseSensitive,
-                                    criteria.termsMode == finder::TermsMode::Phrase);
+                                    criteria.termsMode == finder::TermsMode::Phrase, host_.codePages().AnsiCodePage);
             worker->AllWords = criteria.termsMode == finder::TermsMode::And;
         }
         worker->SetStatusSuffix(us(textOf(107)));

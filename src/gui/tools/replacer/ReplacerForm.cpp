@@ -224,6 +224,7 @@ jobs::TReplaceInput TReplacerForm::ReplaceInput() const
     input.CaseSensitive = chkCaseSensitive_->isChecked() || !chkCaseSensitive_->isEnabled();
     input.WholeWord = chkWholeWord_->isChecked();
     input.DosCharset = chkCHSDOS_->isChecked();
+    input.OemCodePage = host_.codePages().OemCodePage;
     input.CreateBackup = chkBkCopy_->isChecked();
     return input;
 }
