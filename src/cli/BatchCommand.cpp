@@ -1,7 +1,7 @@
 // vrx batch: a whole replacement table (.rtbl, .csv) over files, with file macros.
 
-#include "batch/BatchReplacer.h"
-#include "batch/OfficeBatchEngines.h"
+#include "jobs/BatchReplacer.h"
+#include "jobs/OfficeBatchEngines.h"
 #include "cli/CliSupport.h"
 #include "cli/Commands.h"
 #include "cli/FileRunCommand.h"

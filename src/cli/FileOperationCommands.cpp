@@ -4,6 +4,7 @@
 #include "cli/Commands.h"
 #include "core/Translator.h"
 #include "fileops/ChosenPathList.h"
+#include "fileops/NameMask.h"
 #include "fileops/Operations.h"
 #include "fileops/QuestionTexts.h"
 #include "fileops/StartFileOperation.h"
@@ -63,7 +64,9 @@ void printHelp(OperationKind kind)
         std::cout << "Usage: vrx " << verb << " [OPTIONS] SOURCE... TARGET\n\n"
                   << (kind == OperationKind::Copy ? "Copies" : "Moves")
                   << " files and folders into the folder TARGET, or one source to the name TARGET\n"
-                     "(a name mask such as '*.bak' renames each). Times, permissions and links are kept.\n\n"
+                     "(a name mask such as '*.bak' renames each). Times, permissions and links are kept.\n"
+                     "A TARGET that ends with \"/\", or follows more than one SOURCE, is a folder: when it\n"
+                     "does not exist yet it is created (with any folders above it that are missing).\n\n"
                      "Options:\n"
                      "  --overwrite POLICY   existing targets: ask (the default on a terminal), skip (the\n"
                      "                       default otherwise), overwrite, rename (name[1].ext, ...),\n"
@@ -243,6 +246,24 @@ private:
     int failed_ = 0;
 };
 
+// Makes the missing folders of an absolute path, top down; errno and false when one cannot be made.
+bool makeFolders(const std::string& path)
+{
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        const std::string level = path.substr(0, slash);
+        struct stat st {};
+        if (os::stat(level.c_str(), &st) == 0) {
+            if (!S_ISDIR(st.st_mode)) {
+                errno = ENOTDIR;
+                return false;
+            }
+        } else if (errno != ENOENT || (os::mkdir(level.c_str(), 0777) != 0 && errno != EEXIST)) {
+            return false;
+        }
+        if (slash == std::string::npos) return true;
+    }
+}
+
 std::string absolutePath(const std::string& path)
 {
     namespace fs = std::filesystem;
@@ -313,6 +334,16 @@ int runFileOperation(OperationKind kind, const char* command, int argc, char** a
         if (os::lstat(absolute.c_str(), &st) != 0)
             return usageError(command, "cannot use '" + path + "': " + std::strerror(errno));
         sources.push_back(absolute);
+    }
+
+    // A target that can only be a folder is made when missing, as cp -r and mv users expect.
+    if (kind != OperationKind::Delete) {
+        const std::string folder = targetText.back() == '/' ? targetText.substr(0, targetText.size() - 1) : targetText;
+        const bool isFolder = !folder.empty() && (targetText.back() == '/' ||
+            (sources.size() > 1 && !hasWildcards(std::filesystem::path(folder).filename().string())));
+        struct stat st {};
+        if (isFolder && os::lstat(folder.c_str(), &st) != 0 && errno == ENOENT && !makeFolders(folder))
+            return usageError(command, "cannot create the folder '" + folder + "': " + std::strerror(errno));
     }
 
     Translator().LoadDefaultTexts();

@@ -33,8 +33,8 @@ void printHelp()
         "Options:\n"
         "  --name MASK      name mask (default \"[N]\")\n"
         "  --ext MASK       extension mask (default \"[E]\")\n"
-        "  --start N        counter value of the first file (default 0)\n"
-        "  --step N         added to the counter from one file to the next (default 0)\n"
+        "  --start N        counter value of the first file (default 1)\n"
+        "  --step N         added to the counter from one file to the next (default 1)\n"
         "  --digits N       minimum counter digits, 1 to 10 (default 1)\n"
         "  --search TEXT    text to replace in the new name (letter case ignored)\n"
         "  --replace TEXT   its replacement\n"
@@ -212,6 +212,9 @@ int renameCommand(int argc, char** argv)
 {
     std::string nameMask = "[N]", extMask = "[E]";
     TRenamerFileStructure settings;
+    // Count as the Renamer window does unless told otherwise.
+    settings.CounterStart = 1;
+    settings.CounterStep = 1;
     bool dryRun = false, json = false, undoLast = false;
     std::vector<std::string> paths;
 

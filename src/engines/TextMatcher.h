@@ -7,6 +7,7 @@
 // still begin a match, so memory is fixed whatever the file size.
 
 #include "engines/OutputSink.h"
+#include "platform/CaseMapping.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -62,6 +63,7 @@ private:
         const unsigned char* up = nullptr;
         size_t length = 0;
         bool caseless = false;
+        std::vector<os::CaseSpan> spans;   // characters that must match in one form whole
         size_t key = 0;          // the offset whose byte is looked for with memchr
         // Where the key byte's two forms were last found in the current window; one pair per
         // pattern, so switching between the first part and the ending loses nothing.

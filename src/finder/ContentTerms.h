@@ -1,9 +1,11 @@
 #pragma once
 // The content terms of a search compiled into byte patterns, four per term: the term in the
-// 8-bit code page, in UTF-16 little-endian, in UTF-8 and in UTF-16 big-endian. Each pattern holds a small and a
-// capital form of equal length; a byte of a file matches position i when it equals either
-// form's byte i, so case is ignored letter by letter within each encoding.
+// 8-bit code page, in UTF-16 little-endian, in UTF-8 and in UTF-16 big-endian. Each pattern
+// holds a small and a capital form of equal length; a byte of a file matches position i when it equals either
+// form's byte i and each character is wholly in one of the two forms, so case is ignored
+// character by character within each encoding.
 
+#include "platform/CaseMapping.h"
 #include "platform/CodePage.h"
 
 #include <cstdint>
@@ -26,6 +28,9 @@ struct TTermPattern {
     std::int32_t encoding = kEncodingCodePage;
     std::string lower;
     std::string upper;
+    // Characters whose two forms differ in more than one byte: each must be met whole in
+    // one form (a mix of the forms' bytes is another character).
+    std::vector<os::CaseSpan> spans;
 };
 
 struct ContentTerms {
