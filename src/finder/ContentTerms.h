@@ -1,9 +1,9 @@
 #pragma once
 // The content terms of a search compiled into byte patterns, four per term: the term in the
 // 8-bit code page, in UTF-16 little-endian, in UTF-8 and in UTF-16 big-endian. Each pattern
-// holds a small and a capital form of equal length; a byte of a file matches position i when it equals either
-// form's byte i and each character is wholly in one of the two forms, so case is ignored
-// character by character within each encoding.
+// holds a small and a capital form of equal length; a byte of a file matches position i when
+// it equals either form's byte i and each character is wholly in one of the two forms, so case
+// is ignored character by character within each encoding.
 
 #include "platform/CaseMapping.h"
 #include "platform/CodePage.h"
