@@ -33,7 +33,11 @@ constexpr const char* kUsage =
     "\n"
     "Each file gives a line: status, count, size before, size after, path (tab-separated).\n"
     "Exit status: 0 when every file was successful or unchanged, 1 otherwise, 2 for bad usage\n"
-    "or a table that cannot be used.\n";
+    "or a table that cannot be used.\n"
+    "\n"
+    "Examples:\n"
+    "  vrx batch --table fixes.rtbl --backup -r letters/\n"
+    "  vrx batch --table fixes.rtbl --json notes.txt\n";
 
 struct Arguments {
     std::string table;

@@ -58,7 +58,8 @@ void printHelp(OperationKind kind)
                      "  --trash              move to the desktop's trash instead of deleting\n"
                      "  --overwrite POLICY   read-only files and non-empty folders: ask (the default on a\n"
                      "                       terminal), skip (keep them; the default otherwise), overwrite\n"
-                     "                       (delete them without asking)\n";
+                     "                       (delete them without asking). With --trash and no --overwrite,\n"
+                     "                       non-empty folders go to the trash without asking: nothing is lost\n";
     } else {
         const char* verb = kind == OperationKind::Copy ? "copy" : "move";
         std::cout << "Usage: vrx " << verb << " [OPTIONS] SOURCE... TARGET\n\n"
@@ -75,7 +76,21 @@ void printHelp(OperationKind kind)
     std::cout << "  --json               one JSON object per entry\n"
                  "  --help               this text\n\n"
                  "Exit status: 0 when no entry failed, 1 when some failed or the run was stopped,\n"
-                 "2 for bad usage or bad input.\n";
+                 "2 for bad usage or bad input.\n\n"
+                 "Examples:\n";
+    switch (kind) {
+    case OperationKind::Copy:
+        std::cout << "  vrx copy --overwrite older src/ ~/backup/\n"
+                     "  vrx copy notes.txt '*.bak'\n";
+        break;
+    case OperationKind::Move:
+        std::cout << "  vrx move a.jpg b.jpg ~/Pictures/2024/\n"
+                     "  vrx move notes.txt old-notes.txt\n";
+        break;
+    default:
+        std::cout << "  vrx delete --trash old-notes/\n"
+                     "  vrx delete --overwrite overwrite old-notes/\n";
+    }
 }
 
 std::string withoutAmpersand(std::string text)
@@ -358,6 +373,8 @@ int runFileOperation(OperationKind kind, const char* command, int argc, char** a
     request.options = kOptionAskReadOnly;
     request.extraAnswerFlags = kAnswerHiddenYesAll;
     if (options.trash) request.options |= kOptionDeleteToTrash;
+    // The trash keeps a folder whole, so it needs no confirmation of its own.
+    if (options.trash && !policyGiven) request.extraAnswerFlags |= kAnswerDeleteFoldersAll;
     switch (options.policy) {
     case Policy::Ask: request.overwriteMode = OverwriteMode::Ask; break;
     case Policy::Skip:

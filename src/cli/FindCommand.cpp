@@ -40,7 +40,8 @@ constexpr const char* kHelp =
     "                         TEXT is one phrase (default), or words of which any / all must occur\n"
     "  --newer N UNIT         written in the last N hours|days|weeks|months|years\n"
     "  --between FIRST LAST   written between two days, YYYY-MM-DD, both whole days included\n"
-    "  --size =N|<N|>N        size equal to, less or more than N bytes (Nk kilobytes, NM megabytes)\n"
+    "  --size =N|<N|>N        size equal to, less or more than N bytes; Nk and NM compare whole\n"
+    "                         kilobytes or megabytes (the size rounded down: 2000 bytes is 1k)\n"
     "  --attr FLAGS           +x requires, -x excludes an attribute: a archive, r read-only, h hidden,\n"
     "                         s system, d directory (for example +a-r)\n"
     "  --duplicates KIND      only files that have duplicates: name, size, name,size or content\n"
@@ -50,7 +51,12 @@ constexpr const char* kHelp =
     "  --json                 one JSON object per result\n"
     "\n"
     "Duplicates print group by group, with an empty line between groups. The last line, on\n"
-    "stderr, counts the results. Exit status: 0 done, 2 bad usage.\n";
+    "stderr, counts the results. Exit status: 0 done, 2 bad usage.\n"
+    "\n"
+    "Examples:\n"
+    "  vrx find --name \"*.txt;*.md\" --size \">1k\" docs/\n"
+    "  vrx find --text invoice --newer 2 weeks ~/Documents\n"
+    "  vrx find --duplicates content ~/Pictures\n";
 
 bool parseNumber(std::string_view text, std::uint64_t& out)
 {

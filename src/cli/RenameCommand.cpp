@@ -63,7 +63,12 @@ void printHelp()
         "conflict or the error, if any). The status is successful, unchanged or failed; with\n"
         "--dry-run planned, unchanged or conflict; with --undo successful, failed or not found.\n"
         "Exit status: 0 when no file failed, 1 when some failed (or, with --dry-run, had a\n"
-        "conflict), 2 for bad usage or bad input (a path that does not exist: nothing moves).\n";
+        "conflict), 2 for bad usage or bad input (a path that does not exist: nothing moves).\n"
+        "\n"
+        "Examples:\n"
+        "  vrx rename --name \"IMG_[C]\" --digits 4 --dry-run *.jpg\n"
+        "  vrx rename --name \"[Y]-[M]-[D] [N]\" --case lower *.jpg\n"
+        "  vrx rename --undo\n";
 }
 
 bool parseInt32(std::string_view text, std::int32_t& out)

@@ -53,7 +53,12 @@ constexpr const char* kUsage =
     "resemble the find text.\n"
     "\n"
     "Each file gives a line: status, count, size before, size after, path (tab-separated).\n"
-    "Exit status: 0 when every file was successful or unchanged, 1 otherwise, 2 for bad usage.\n";
+    "Exit status: 0 when every file was successful or unchanged, 1 otherwise, 2 for bad usage.\n"
+    "\n"
+    "Examples:\n"
+    "  vrx replace --find colour --with color -r --mask \"*.txt;*.md\" docs/\n"
+    "  vrx replace --find TODO --mode count -r src/\n"
+    "  vrx replace --find Draft --with Final --case --backup notes.txt\n";
 
 std::optional<int> modeByName(std::string_view name)
 {
