@@ -81,7 +81,12 @@ bool TTextMatcher::put(const char* data, size_t size)
     return ok_;
 }
 
-bool TTextMatcher::emit(size_t from, size_t to) { return to <= from || put(window_.data() + from, to - from); }
+bool TTextMatcher::emit(size_t from, size_t to)
+{
+    if (to > from && ok_)
+        ok_ = out_.appendSource(window_.data() + from, to - from, windowOffset_ + static_cast<std::int64_t>(from));
+    return ok_;
+}
 
 bool TTextMatcher::prevDelim(size_t position) const
 {
@@ -178,10 +183,9 @@ bool TTextMatcher::process(size_t n, bool last)
                 break;
             }
             emit(cur, s);
-            const char* found = data + s;
             switch (mode) {
-            case kModeInsertAfter: put(found, whole_.length); put(rules_.Replace.data(), rules_.Replace.size()); break;
-            case kModeInsertBefore: put(rules_.Replace.data(), rules_.Replace.size()); put(found, whole_.length); break;
+            case kModeInsertAfter: emit(s, s + whole_.length); put(rules_.Replace.data(), rules_.Replace.size()); break;
+            case kModeInsertBefore: put(rules_.Replace.data(), rules_.Replace.size()); emit(s, s + whole_.length); break;
             case kModeJustFind: break;
             default: put(rules_.Replace.data(), rules_.Replace.size()); break;
             }
@@ -235,7 +239,7 @@ bool TTextMatcher::process(size_t n, bool last)
         }
         if (ok_) ok_ = out_.rewind(insertAt_);
         put(rules_.Replace.data(), rules_.Replace.size());
-        put(data + t, ending_.length);
+        emit(t, t + ending_.length);
         ++count_;
         betweenOpen_ = false;
         resumeAt(t + ending_.length);
@@ -245,6 +249,7 @@ bool TTextMatcher::process(size_t n, bool last)
     // Carry the undecided tail to the front of the window for the next piece.
     startPrevDelim_ = prevDelim(keep);
     carry_ = w - keep;
+    windowOffset_ += static_cast<std::int64_t>(keep);
     if (carry_ > 0) std::memmove(window_.data(), window_.data() + keep, carry_);
     return true;
 }

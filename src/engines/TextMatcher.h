@@ -73,6 +73,7 @@ private:
                 bool needEnd);
     bool verify(const Pattern& p, size_t s, size_t windowLength, bool last, bool needPrev, bool needEnd) const;
     bool prevDelim(size_t position) const;
+    // Gives the window's bytes [from, to) unchanged.
     bool emit(size_t from, size_t to);
     bool put(const char* data, size_t size);
 
@@ -81,6 +82,7 @@ private:
     size_t pieceSize_;
     std::vector<char> window_;
     size_t carry_ = 0;
+    std::int64_t windowOffset_ = 0;   // input position of the window's first byte
     Pattern whole_, first_, ending_;
 
     // Per-piece scanning state.
