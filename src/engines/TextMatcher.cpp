@@ -41,13 +41,29 @@ TTextMatcher::Pattern TTextMatcher::makePattern(const std::string& lo, const std
     p.length = length;
     p.caseless = std::memcmp(p.lo, p.up, length) != 0;
     int best = 1 << 30;
+    int nextBest = 1 << 30;
+    size_t nextKey = 0;
     for (size_t i = 0; i < length; ++i) {
         int cost = byteRank(p.lo[i]);
         if (p.up[i] != p.lo[i]) cost += byteRank(p.up[i]);
         if (cost < best) {
+            nextBest = best;
+            nextKey = p.key;
             best = cost;
             p.key = i;
+        } else if (cost < nextBest) {
+            nextBest = cost;
+            nextKey = i;
         }
+    }
+    if (length >= 2) {
+        p.usePair = true;
+        p.pair.first = p.key;
+        p.pair.second = nextKey;
+        p.pair.firstLo = p.lo[p.key];
+        p.pair.firstUp = p.up[p.key];
+        p.pair.secondLo = p.lo[nextKey];
+        p.pair.secondUp = p.up[nextKey];
     }
     return p;
 }
@@ -130,9 +146,18 @@ size_t TTextMatcher::scan(Pattern& p, size_t from, size_t limit, size_t windowLe
         c.hit = static_cast<const unsigned char*>(std::memchr(from, byte, static_cast<size_t>(end - from)));
         return c.hit;
     };
+    size_t s = from;
+    if (p.usePair) {
+        while (s < limit) {
+            s = NextBytePair(base, s, limit, p.pair);
+            if (s >= limit) return kNone;
+            if (verify(p, s, windowLength, last, needPrev, needEnd)) return s;
+            ++s;
+        }
+        return kNone;
+    }
     const unsigned char lo = p.lo[p.key];
     const unsigned char up = p.up[p.key];
-    size_t s = from;
     while (s < limit) {
         const unsigned char* searchFrom = base + s + p.key;
         const unsigned char* searchEnd = base + limit + p.key;

@@ -1,11 +1,13 @@
 #pragma once
 // The streaming matcher of the plain-text engine. The result is defined by a byte-by-byte
 // candidate matcher (every byte may start a match, the first candidate to complete wins, the
-// search resumes after it); this one reaches the same result by jumping with memchr to the
-// bytes where a match can be, then checking the whole find text there. Input comes in pieces
+// search resumes after it); this one reaches the same result by jumping (with memchr, or with
+// a vector test of two bytes at once) to where a match can be, then checking the whole find
+// text there. Input comes in pieces
 // that are kept in one window together with the few bytes of the previous piece that could
 // still begin a match, so memory is fixed whatever the file size.
 
+#include "engines/BytePairScan.h"
 #include "engines/OutputSink.h"
 
 #include <cstddef>
@@ -63,6 +65,9 @@ private:
         size_t length = 0;
         bool caseless = false;
         size_t key = 0;          // the offset whose byte is looked for with memchr
+        // Texts of two bytes or more: the two rarest bytes, looked for together instead.
+        TBytePair pair;
+        bool usePair = false;
         // Where the key byte's two forms were last found in the current window; one pair per
         // pattern, so switching between the first part and the ending loses nothing.
         ByteCursor loCursor, upCursor;
