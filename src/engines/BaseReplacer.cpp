@@ -93,8 +93,8 @@ int TBaseReplacer::FinishReplace(TRewriteFiles& files, bool ok)
 {
     ok = ok && files.source_.valid() && (ReplaceCount == 0 || files.isOpen());
     if (ok && ReplaceCount > 0) {
+        // The flush that puts the new content on disk before the rename is commit's own.
         ok = os::copyMetadata(files.source_.get(), files.temp_->fd());
-        if (ok) ok = os::fsync(files.temp_->fd()) == 0;
         Backup backup;
         const bool wantBackup = ok && CreateBackup;
         if (wantBackup) ok = takeBackup(files.targetPath_, backup);

@@ -111,6 +111,20 @@ TEST(SafeRewrite, FileWithoutAMatchCostsOneReadInEveryMode)
     }
 }
 
+TEST(SafeRewrite, AChangedFileIsFlushedOnceBeforeTheRename)
+{
+    const TReplaceRequest rq = test::request("old", "new");
+    for (const bool backup : {false, true}) {
+        test::TempDir dir;
+        const std::string file = dir.write("f.txt", "old text");
+        TTextReplacer engine(nullptr, kModeReplace, &rq, backup);
+        test::FaultInjector faults;
+        ASSERT_EQ(engine.ReplaceInFile(file), kResultSuccessful);
+        EXPECT_EQ(faults.fsyncCalls(), 1) << "backup " << backup;
+        EXPECT_EQ(test::readFile(file), "new text");
+    }
+}
+
 TEST(SafeRewrite, VanishedFileCreatesNothing)
 {
     test::TempDir dir;

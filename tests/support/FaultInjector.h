@@ -29,6 +29,7 @@ public:
     // Opens that may create a file (O_CREAT), and in-kernel copies, whether they failed or not.
     int createCalls() const { return creates_; }
     int copyRangeCalls() const { return copy_.calls; }
+    int fsyncCalls() const { return fsync_.calls; }
 
     int open(const char* path, int flags, mode_t mode) override
     {
