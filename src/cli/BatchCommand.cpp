@@ -1,7 +1,7 @@
 // vrx batch: a whole replacement table (.rtbl, .csv) over files, with file macros.
 
-#include "batch/BatchReplacer.h"
-#include "batch/OfficeBatchEngines.h"
+#include "jobs/BatchReplacer.h"
+#include "jobs/OfficeBatchEngines.h"
 #include "cli/CliSupport.h"
 #include "cli/Commands.h"
 #include "cli/FileRunCommand.h"
@@ -33,7 +33,11 @@ constexpr const char* kUsage =
     "\n"
     "Each file gives a line: status, count, size before, size after, path (tab-separated).\n"
     "Exit status: 0 when every file was successful or unchanged, 1 otherwise, 2 for bad usage\n"
-    "or a table that cannot be used.\n";
+    "or a table that cannot be used.\n"
+    "\n"
+    "Examples:\n"
+    "  vrx batch --table fixes.rtbl --backup -r letters/\n"
+    "  vrx batch --table fixes.rtbl --json notes.txt\n";
 
 struct Arguments {
     std::string table;

@@ -4,6 +4,7 @@
 #include "cli/Commands.h"
 #include "core/Translator.h"
 #include "fileops/ChosenPathList.h"
+#include "fileops/NameMask.h"
 #include "fileops/Operations.h"
 #include "fileops/QuestionTexts.h"
 #include "fileops/StartFileOperation.h"
@@ -57,13 +58,16 @@ void printHelp(OperationKind kind)
                      "  --trash              move to the desktop's trash instead of deleting\n"
                      "  --overwrite POLICY   read-only files and non-empty folders: ask (the default on a\n"
                      "                       terminal), skip (keep them; the default otherwise), overwrite\n"
-                     "                       (delete them without asking)\n";
+                     "                       (delete them without asking). With --trash and no --overwrite,\n"
+                     "                       non-empty folders go to the trash without asking: nothing is lost\n";
     } else {
         const char* verb = kind == OperationKind::Copy ? "copy" : "move";
         std::cout << "Usage: vrx " << verb << " [OPTIONS] SOURCE... TARGET\n\n"
                   << (kind == OperationKind::Copy ? "Copies" : "Moves")
                   << " files and folders into the folder TARGET, or one source to the name TARGET\n"
-                     "(a name mask such as '*.bak' renames each). Times, permissions and links are kept.\n\n"
+                     "(a name mask such as '*.bak' renames each). Times, permissions and links are kept.\n"
+                     "A TARGET that ends with \"/\", or follows more than one SOURCE, is a folder: when it\n"
+                     "does not exist yet it is created (with any folders above it that are missing).\n\n"
                      "Options:\n"
                      "  --overwrite POLICY   existing targets: ask (the default on a terminal), skip (the\n"
                      "                       default otherwise), overwrite, rename (name[1].ext, ...),\n"
@@ -72,7 +76,21 @@ void printHelp(OperationKind kind)
     std::cout << "  --json               one JSON object per entry\n"
                  "  --help               this text\n\n"
                  "Exit status: 0 when no entry failed, 1 when some failed or the run was stopped,\n"
-                 "2 for bad usage or bad input.\n";
+                 "2 for bad usage or bad input.\n\n"
+                 "Examples:\n";
+    switch (kind) {
+    case OperationKind::Copy:
+        std::cout << "  vrx copy --overwrite older src/ ~/backup/\n"
+                     "  vrx copy notes.txt '*.bak'\n";
+        break;
+    case OperationKind::Move:
+        std::cout << "  vrx move a.jpg b.jpg ~/Pictures/2024/\n"
+                     "  vrx move notes.txt old-notes.txt\n";
+        break;
+    default:
+        std::cout << "  vrx delete --trash old-notes/\n"
+                     "  vrx delete --overwrite overwrite old-notes/\n";
+    }
 }
 
 std::string withoutAmpersand(std::string text)
@@ -243,6 +261,24 @@ private:
     int failed_ = 0;
 };
 
+// Makes the missing folders of an absolute path, top down; errno and false when one cannot be made.
+bool makeFolders(const std::string& path)
+{
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        const std::string level = path.substr(0, slash);
+        struct stat st {};
+        if (os::stat(level.c_str(), &st) == 0) {
+            if (!S_ISDIR(st.st_mode)) {
+                errno = ENOTDIR;
+                return false;
+            }
+        } else if (errno != ENOENT || (os::mkdir(level.c_str(), 0777) != 0 && errno != EEXIST)) {
+            return false;
+        }
+        if (slash == std::string::npos) return true;
+    }
+}
+
 std::string absolutePath(const std::string& path)
 {
     namespace fs = std::filesystem;
@@ -315,6 +351,16 @@ int runFileOperation(OperationKind kind, const char* command, int argc, char** a
         sources.push_back(absolute);
     }
 
+    // A target that can only be a folder is made when missing, as cp -r and mv users expect.
+    if (kind != OperationKind::Delete) {
+        const std::string folder = targetText.back() == '/' ? targetText.substr(0, targetText.size() - 1) : targetText;
+        const bool isFolder = !folder.empty() && (targetText.back() == '/' ||
+            (sources.size() > 1 && !hasWildcards(std::filesystem::path(folder).filename().string())));
+        struct stat st {};
+        if (isFolder && os::lstat(folder.c_str(), &st) != 0 && errno == ENOENT && !makeFolders(folder))
+            return usageError(command, "cannot create the folder '" + folder + "': " + std::strerror(errno));
+    }
+
     Translator().LoadDefaultTexts();
     ChosenPathList chosen(sources);
     TerminalHost host(chosen, command, options, kind, interactive);
@@ -327,6 +373,8 @@ int runFileOperation(OperationKind kind, const char* command, int argc, char** a
     request.options = kOptionAskReadOnly;
     request.extraAnswerFlags = kAnswerHiddenYesAll;
     if (options.trash) request.options |= kOptionDeleteToTrash;
+    // The trash keeps a folder whole, so it needs no confirmation of its own.
+    if (options.trash && !policyGiven) request.extraAnswerFlags |= kAnswerDeleteFoldersAll;
     switch (options.policy) {
     case Policy::Ask: request.overwriteMode = OverwriteMode::Ask; break;
     case Policy::Skip:

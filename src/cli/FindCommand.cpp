@@ -9,6 +9,7 @@
 #include "finder/FinderCriteria.h"
 #include "panels/FolderListing.h"
 #include "panels/PanelOptions.h"
+#include "platform/CodePage.h"
 
 #include <unistd.h>
 
@@ -31,13 +32,16 @@ constexpr const char* kHelp =
     "results, one path per line, folder by folder.\n"
     "\n"
     "  --name MASKS           name masks separated by ';' (for example \"*.txt;*.md\"); all names when empty\n"
-    "  --text TEXT            keep only files that contain TEXT (in Windows-1252, UTF-16LE or UTF-8)\n"
+    "  --text TEXT            keep only files that contain TEXT (in the 8-bit code page, UTF-16LE, UTF-16BE or UTF-8)\n"
+    "  --code-page CP         the 8-bit code page TEXT is also looked for in, an iconv name\n"
+    "                         (default WINDOWS-1252; for example WINDOWS-1251, ISO-8859-2, KOI8-R, CP850)\n"
     "  --case                 letter case matters in TEXT\n"
     "  --phrase | --or | --and\n"
     "                         TEXT is one phrase (default), or words of which any / all must occur\n"
     "  --newer N UNIT         written in the last N hours|days|weeks|months|years\n"
     "  --between FIRST LAST   written between two days, YYYY-MM-DD, both whole days included\n"
-    "  --size =N|<N|>N        size equal to, less or more than N bytes (Nk kilobytes, NM megabytes)\n"
+    "  --size =N|<N|>N        size equal to, less or more than N bytes; Nk and NM compare whole\n"
+    "                         kilobytes or megabytes (the size rounded down: 2000 bytes is 1k)\n"
     "  --attr FLAGS           +x requires, -x excludes an attribute: a archive, r read-only, h hidden,\n"
     "                         s system, d directory (for example +a-r)\n"
     "  --duplicates KIND      only files that have duplicates: name, size, name,size or content\n"
@@ -47,7 +51,12 @@ constexpr const char* kHelp =
     "  --json                 one JSON object per result\n"
     "\n"
     "Duplicates print group by group, with an empty line between groups. The last line, on\n"
-    "stderr, counts the results. Exit status: 0 done, 2 bad usage.\n";
+    "stderr, counts the results. Exit status: 0 done, 2 bad usage.\n"
+    "\n"
+    "Examples:\n"
+    "  vrx find --name \"*.txt;*.md\" --size \">1k\" docs/\n"
+    "  vrx find --text invoice --newer 2 weeks ~/Documents\n"
+    "  vrx find --duplicates content ~/Pictures\n";
 
 bool parseNumber(std::string_view text, std::uint64_t& out)
 {
@@ -185,6 +194,7 @@ int findCommand(int argc, char** argv)
     int threads = static_cast<int>(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
     std::vector<std::string> paths;
     bool modeGiven = false;
+    std::string codePage = os::kDefaultAnsiCodePage;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
         auto value = [&](int k = 1) -> const char* { return i + k < argc ? argv[i + k] : nullptr; };
@@ -198,6 +208,10 @@ int findCommand(int argc, char** argv)
             if (!value()) return usageError("find", "--text needs a text");
             c.findText = true;
             c.textToFind = argv[++i];
+        } else if (a == "--code-page") {
+            if (!value() || !os::codePageIsUsable(argv[i + 1]))
+                return usageError("find", "--code-page needs a code page iconv knows (for example WINDOWS-1251 or CP850)");
+            codePage = argv[++i];
         } else if (a == "--case") {
             c.caseSensitive = true;
         } else if (a == "--phrase" || a == "--or" || a == "--and") {
@@ -266,7 +280,7 @@ int findCommand(int argc, char** argv)
     Printer printer(json);
     printer.duplicates_ = c.duplicates;
     finder::TFinder finder(results, printer, hidden ? panels::kOptionShowHidden : 0);
-    finder.UseCriteria(c);
+    finder.UseCriteria(c, codePage);
     finder.SetScanThreads(threads);
     finder.Execute();
 

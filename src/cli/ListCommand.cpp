@@ -33,7 +33,11 @@ constexpr const char* kListHelp =
     "                 and files mixed); without it, names only\n"
     "  --reverse      reverse the order of the files\n"
     "  --mask MASKS   list only files matching the masks, e.g. \"*.txt;*.md\" (folders always)\n"
-    "  --hidden       list hidden and system entries too\n";
+    "  --hidden       list hidden and system entries too\n"
+    "\n"
+    "Examples:\n"
+    "  vrx list --sort size ~/Downloads\n"
+    "  vrx list --mask \"*.txt\" --reverse docs/\n";
 
 bool sortKindOf(std::string_view word, std::uint32_t& kind)
 {

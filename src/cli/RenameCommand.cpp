@@ -33,8 +33,8 @@ void printHelp()
         "Options:\n"
         "  --name MASK      name mask (default \"[N]\")\n"
         "  --ext MASK       extension mask (default \"[E]\")\n"
-        "  --start N        counter value of the first file (default 0)\n"
-        "  --step N         added to the counter from one file to the next (default 0)\n"
+        "  --start N        counter value of the first file (default 1)\n"
+        "  --step N         added to the counter from one file to the next (default 1)\n"
         "  --digits N       minimum counter digits, 1 to 10 (default 1)\n"
         "  --search TEXT    text to replace in the new name (letter case ignored)\n"
         "  --replace TEXT   its replacement\n"
@@ -63,7 +63,12 @@ void printHelp()
         "conflict or the error, if any). The status is successful, unchanged or failed; with\n"
         "--dry-run planned, unchanged or conflict; with --undo successful, failed or not found.\n"
         "Exit status: 0 when no file failed, 1 when some failed (or, with --dry-run, had a\n"
-        "conflict), 2 for bad usage or bad input (a path that does not exist: nothing moves).\n";
+        "conflict), 2 for bad usage or bad input (a path that does not exist: nothing moves).\n"
+        "\n"
+        "Examples:\n"
+        "  vrx rename --name \"IMG_[C]\" --digits 4 --dry-run *.jpg\n"
+        "  vrx rename --name \"[Y]-[M]-[D] [N]\" --case lower *.jpg\n"
+        "  vrx rename --undo\n";
 }
 
 bool parseInt32(std::string_view text, std::int32_t& out)
@@ -212,6 +217,9 @@ int renameCommand(int argc, char** argv)
 {
     std::string nameMask = "[N]", extMask = "[E]";
     TRenamerFileStructure settings;
+    // Count as the Renamer window does unless told otherwise.
+    settings.CounterStart = 1;
+    settings.CounterStep = 1;
     bool dryRun = false, json = false, undoLast = false;
     std::vector<std::string> paths;
 

@@ -33,7 +33,11 @@ void printHelp()
         std::cout << "  " << s.name << std::string(10 - std::strlen(s.name), ' ') << s.summary << "\n";
     }
     std::cout << "\n'vrx COMMAND --help' lists the options of a command.\n"
-                 "Exit status: 0 when no file failed, 1 when some failed, 2 for bad usage or bad input.\n";
+                 "Exit status: 0 when no file failed, 1 when some failed, 2 for bad usage or bad input.\n"
+                 "\n"
+                 "Examples:\n"
+                 "  vrx replace --find colour --with color -r docs/\n"
+                 "  vrx list ~/Downloads\n";
 }
 
 }  // namespace

@@ -40,6 +40,9 @@ TTextMatcher::Pattern TTextMatcher::makePattern(const std::string& lo, const std
     p.up = reinterpret_cast<const unsigned char*>(up.data()) + offset;
     p.length = length;
     p.caseless = std::memcmp(p.lo, p.up, length) != 0;
+    if (p.caseless)
+        p.spans = os::mixableCaseSpans(std::string_view(lo).substr(offset, length),
+                                       std::string_view(up).substr(offset, length));
     int best = 1 << 30;
     int nextBest = 1 << 30;
     size_t nextKey = 0;
@@ -81,8 +84,12 @@ TTextMatcher::TTextMatcher(TMatchRules rules, TOutputSink& out, size_t pieceSize
     if (mode == kModeInsertBetween &&
         (rules_.FirstPartLen < 1 || static_cast<size_t>(rules_.FirstPartLen) > length))
         throw std::invalid_argument("insert between needs a first part within the find text");
+    // Without an ending there is no gap to fill: the text goes right after the first part,
+    // under the same whole-word rule as any other match.
+    if (mode == kModeInsertBetween && static_cast<size_t>(rules_.FirstPartLen) == length)
+        rules_.Mode = kModeInsertAfter;
     whole_ = makePattern(rules_.Find, rules_.Upper, 0, length);
-    if (mode == kModeInsertBetween) {
+    if (rules_.Mode == kModeInsertBetween) {
         const size_t firstLength = static_cast<size_t>(rules_.FirstPartLen);
         first_ = makePattern(rules_.Find, rules_.Upper, 0, firstLength);
         ending_ = makePattern(rules_.Find, rules_.Upper, firstLength, length - firstLength);
@@ -118,6 +125,9 @@ bool TTextMatcher::verify(const Pattern& p, size_t s, size_t windowLength, bool 
     if (p.caseless) {
         for (size_t i = 0; i < p.length; ++i)
             if (x[i] != p.lo[i] && x[i] != p.up[i]) return false;
+        if (!p.spans.empty() &&
+            !os::spansInOneForm(x, reinterpret_cast<const char*>(p.lo), reinterpret_cast<const char*>(p.up), p.spans))
+            return false;
     } else if (std::memcmp(x, p.lo, p.length) != 0) {
         return false;
     }
@@ -231,31 +241,13 @@ bool TTextMatcher::process(size_t n, bool last)
             emit(cur, afterFirst);
             cur = afterFirst;
             forcedSet_ = false;
-            // Without an ending the insertion goes right after the first part; a whole word
-            // then needs the delimiter that follows, or the end of the input.
-            if (ending_.length == 0 && (!wholeWord || (afterFirst == w && last))) {
-                put(rules_.Replace.data(), rules_.Replace.size());
-                ++count_;
-                continue;
-            }
             betweenOpen_ = true;
             insertAt_ = out_.position();
             continue;
         }
 
-        size_t t = kNone;
-        size_t limit = w;
-        if (ending_.length == 0) {
-            // Whole word with an empty ending: the next delimiter closes the gap.
-            for (size_t i = cur; i < w; ++i)
-                if (isDelim(static_cast<unsigned char>(data[i]))) {
-                    t = i;
-                    break;
-                }
-        } else {
-            limit = limitFor(ending_.length, wholeWord);
-            t = scan(ending_, cur, limit, w, last, false, wholeWord);
-        }
+        const size_t limit = limitFor(ending_.length, wholeWord);
+        const size_t t = scan(ending_, cur, limit, w, last, false, wholeWord);
         if (t == kNone) {
             // Tentatively kept: a later ending moves the output back to the insertion point.
             keep = last ? w : limit;

@@ -9,6 +9,7 @@
 
 #include "engines/BytePairScan.h"
 #include "engines/OutputSink.h"
+#include "platform/CaseMapping.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -64,6 +65,7 @@ private:
         const unsigned char* up = nullptr;
         size_t length = 0;
         bool caseless = false;
+        std::vector<os::CaseSpan> spans;   // characters that must match in one form whole
         size_t key = 0;          // the offset whose byte is looked for with memchr
         // Texts of two bytes or more: the two rarest bytes, looked for together instead.
         TBytePair pair;
