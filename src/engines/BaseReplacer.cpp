@@ -49,6 +49,17 @@ const std::string& TRewriteFiles::tempPath() const
 
 int TBaseReplacer::OpenSourceAndTemp(const std::string& fileName, TRewriteFiles& files)
 {
+    const int opened = OpenSource(fileName, files);
+    if (opened != kResultSuccessful) return opened;
+    if (CreateTemp(files) < 0) {
+        files.source_.reset();
+        return kResultFailed;
+    }
+    return kResultSuccessful;
+}
+
+int TBaseReplacer::OpenSource(const std::string& fileName, TRewriteFiles& files)
+{
     files = TRewriteFiles{};
     files.fileName_ = fileName;
     FailReason.clear();
@@ -70,15 +81,17 @@ int TBaseReplacer::OpenSourceAndTemp(const std::string& fileName, TRewriteFiles&
     files.opened_ = st;
     files.sourceMode_ = st.st_mode;
     files.sourceLinks_ = st.st_nlink;
-
-    // Private until the content is complete; FinishReplace gives it the file's own bits.
-    files.temp_ = std::make_unique<os::TemporarySibling>(files.targetPath_, 0600);
-    if (!files.temp_->valid()) {
-        files.temp_.reset();
-        files.source_.reset();
-        return kResultFailed;
-    }
     return kResultSuccessful;
+}
+
+int TBaseReplacer::CreateTemp(TRewriteFiles& files)
+{
+    if (files.temp_) return files.temp_->fd();
+    // Private until the content is complete; FinishReplace gives it the file's own bits.
+    auto temp = std::make_unique<os::TemporarySibling>(files.targetPath_, 0600);
+    if (!temp->valid()) return -1;
+    files.temp_ = std::move(temp);
+    return files.temp_->fd();
 }
 
 bool TBaseReplacer::unchangedSinceOpened(const TRewriteFiles& files)
@@ -97,18 +110,17 @@ bool TBaseReplacer::backupPossible(const std::string& target)
 
 int TBaseReplacer::FinishReplace(TRewriteFiles& files, bool ok)
 {
-    ok = ok && files.isOpen();
+    ok = ok && files.source_.valid() && (ReplaceCount == 0 || files.isOpen());
     if (ok && ReplaceCount > 0) {
         ok = unchangedSinceOpened(files);
         if (ok) ok = os::copyMetadata(files.source_.get(), files.temp_->fd());
-        if (ok) ok = os::fsync(files.temp_->fd()) == 0;
         Backup backup;
         const bool wantBackup = ok && CreateBackup;
         if (wantBackup) ok = backupPossible(files.targetPath_) && takeBackup(files.targetPath_, backup);
         const bool backedUp = wantBackup && ok;
-        // Once more as late as possible: the flush may take long enough for a writer to come.
-        if (ok) ok = unchangedSinceOpened(files);
-        if (ok) ok = files.temp_->commit(nullptr);
+        // The flush that puts the new content on disk is commit's own; it may take long enough
+        // for a writer to come, so the file is looked at once more between it and the rename.
+        if (ok) ok = files.temp_->commit(nullptr, [&] { return unchangedSinceOpened(files); });
         if (!ok && backedUp) os::unlink(backup.path.c_str());
         // The backup is the old file under a new name and is meant to be edited freely; when it
         // is a link, only touch its bits if no other name still shares them.

@@ -95,7 +95,7 @@ void TemporarySibling::discard()
     done_ = true;
 }
 
-bool TemporarySibling::commit(const std::string* backupPath)
+bool TemporarySibling::commit(const std::string* backupPath, const std::function<bool()>& beforeRename)
 {
     if (done_ || !handle_.valid()) return false;
     if (fsync(handle_.get()) != 0) return false;
@@ -106,6 +106,7 @@ bool TemporarySibling::commit(const std::string* backupPath)
             if (linkError == EEXIST || !copyFileContents(target_, *backupPath)) return false;
         }
     }
+    if (beforeRename && !beforeRename()) return false;
     if (!renameReplacing(path_, target_)) return false;
     done_ = true;
     return true;

@@ -6,6 +6,7 @@
 #include "platform/FileInfo.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -39,7 +40,8 @@ public:
 
     // Flushes and closes the file, then renames it over the target in one step.
     // With backupPath set the old target is first hard-linked (or copied) to that name.
-    bool commit(const std::string* backupPath = nullptr);
+    // beforeRename, when given, is asked last; false leaves the target as it is.
+    bool commit(const std::string* backupPath = nullptr, const std::function<bool()>& beforeRename = {});
     // Deletes the temporary file now.
     void discard();
 
