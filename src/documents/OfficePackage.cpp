@@ -387,7 +387,10 @@ bool OfficePackage::save(const std::atomic<bool>* stop, std::string& error)
     os::copyMetadata(file_.get(), temp.fd());
     // Someone who saved the document while we worked on our copy would lose that save.
     bool changed = false;
-    if (!temp.commit(nullptr, [&] { return !(changed = !os::unchangedSince(opened_, file_.get(), path_)); })) {
+    if (!temp.commit(nullptr, [&] {
+            changed = !os::unchangedSince(opened_, file_.get(), path_);
+            return !changed;
+        })) {
         error = changed ? "changed during the run" : std::strerror(errno);
         return false;
     }
