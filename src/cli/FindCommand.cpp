@@ -32,7 +32,7 @@ constexpr const char* kHelp =
     "results, one path per line, folder by folder.\n"
     "\n"
     "  --name MASKS           name masks separated by ';' (for example \"*.txt;*.md\"); all names when empty\n"
-    "  --text TEXT            keep only files that contain TEXT (in the 8-bit code page, UTF-16 or UTF-8)\n"
+    "  --text TEXT            keep only files that contain TEXT (in the 8-bit code page, UTF-16LE, UTF-16BE or UTF-8)\n"
     "  --code-page CP         the 8-bit code page TEXT is also looked for in, an iconv name\n"
     "                         (default WINDOWS-1252; for example WINDOWS-1251, ISO-8859-2, KOI8-R, CP850)\n"
     "  --case                 letter case matters in TEXT\n"
