@@ -48,6 +48,8 @@ constexpr const char* kHelp =
     "  --no-recurse           only the folders given, not their sub-folders\n"
     "  --hidden               also hidden and system files and folders\n"
     "  --threads N            threads that read file contents (default: the processor count, at most 8)\n"
+    "  -0, --null             end each path with a NUL byte instead of a line break (for xargs -0\n"
+    "                         and --files-from with -0); no empty line between duplicate groups\n"
     "  --json                 one JSON object per result\n"
     "\n"
     "Duplicates print group by group, with an empty line between groups. The last line, on\n"
@@ -150,7 +152,7 @@ std::string absoluteFolder(const std::string& path)
 
 class Printer final : public finder::FinderHost {
 public:
-    explicit Printer(bool json) : json_(json) { std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16); }
+    Printer(bool json, char end) : json_(json), end_(end) { std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16); }
 
     void rowCountChanged(int, int) override {}
     void statusTextChanged(const std::string& text) override { status_ = text; }
@@ -167,7 +169,7 @@ public:
         const std::string path = panels::EntryPath(results, e);
         if (!json_) {
             std::fwrite(path.data(), 1, path.size(), stdout);
-            std::fputc('\n', stdout);
+            std::fputc(end_, stdout);
             return;
         }
         std::string line = "{\"path\":" + jsonString(path) + ",\"folder\":" + (e.IsFolder() ? "true" : "false") +
@@ -179,6 +181,7 @@ public:
     }
 
     bool json_;
+    char end_;
     bool duplicates_ = false;
     std::string status_;
 };
@@ -190,6 +193,7 @@ int findCommand(int argc, char** argv)
     finder::FinderCriteria c;
     c.searchFor.clear();   // all names unless --name says otherwise
     bool json = false;
+    bool nul = false;
     bool hidden = false;
     int threads = static_cast<int>(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
     std::vector<std::string> paths;
@@ -258,6 +262,8 @@ int findCommand(int argc, char** argv)
             ++i;
         } else if (a == "--json") {
             json = true;
+        } else if (a == "-0" || a == "--null") {
+            nul = true;
         } else if (a == "--") {
             for (++i; i < argc; ++i) paths.emplace_back(argv[i]);
         } else if (!a.empty() && a[0] == '-') {
@@ -267,6 +273,7 @@ int findCommand(int argc, char** argv)
         }
     }
     if (paths.empty()) return usageError("find", "no folder to search (see 'vrx find --help')");
+    if (json && nul) return usageError("find", "give only one of --json and -0");
     if (c.findText && c.textToFind.empty()) return usageError("find", "--text needs a text");
     for (std::string& p : paths) {
         std::error_code error;
@@ -277,7 +284,7 @@ int findCommand(int argc, char** argv)
 
     panels::TstateOfBrowser results;
     finder::PrepareFinderState(c, results);
-    Printer printer(json);
+    Printer printer(json, nul ? '\0' : '\n');
     printer.duplicates_ = c.duplicates;
     finder::TFinder finder(results, printer, hidden ? panels::kOptionShowHidden : 0);
     finder.UseCriteria(c, codePage);
@@ -293,7 +300,7 @@ int findCommand(int argc, char** argv)
             if (next < starts.size() && starts[next] == k) {
                 ++group;
                 ++next;
-                if (!json && k > 0) std::fputc('\n', stdout);
+                if (!json && !nul && k > 0) std::fputc('\n', stdout);
             }
             printer.print(results, results.entry(results.EntryAt(1, k + 1)), group);
         }

@@ -38,6 +38,8 @@ constexpr const char* kUsage =
     "  --backup           keep the old content as NAME.bak (or .bak0, .bak1, ...)\n"
     "  -r                 walk folders\n"
     "  --mask MASKS       with -r: only files matching these ;-separated masks (\"*.txt;*.md\")\n"
+    "  --files-from FILE  also the paths listed in FILE, one per line (- for standard input)\n"
+    "  -0, --null         the names of that list end with NUL bytes (as vrx find -0 writes them)\n"
     "  --json             one JSON object per file, then one with the totals\n"
     "  --report FILE      save the results as an HTML report\n"
     "  --quiet            print only the totals\n"
