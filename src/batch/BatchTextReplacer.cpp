@@ -21,7 +21,7 @@ public:
         while (length > 0) {
             const ssize_t n = os::pread(fd_, out, length, static_cast<off_t>(position));
             if (n < 0) return engine_.FailSystem("reading the file");
-            if (n == 0) return engine_.Fail(engines::EngineReason("changed during the run"));
+            if (n == 0) return engine_.Fail(engines::EngineReason(engines::kChangedDuringRun));   // it shrank
             out += n;
             length -= static_cast<std::size_t>(n);
             position += n;
@@ -37,14 +37,24 @@ private:
 
 class SinkOutput : public ScanOutput {
 public:
-    SinkOutput(engines::TOutputSink& sink, engines::TBaseReplacer& engine) : sink_(sink), engine_(engine) {}
+    SinkOutput(engines::TFileOutput& sink, engines::TBaseReplacer& engine) : sink_(sink), engine_(engine) {}
     bool write(const char* bytes, std::size_t length) override
     {
-        return length == 0 || sink_.append(bytes, length) || engine_.FailSystem("writing the temporary file");
+        return length == 0 || sink_.append(bytes, length) || failed();
+    }
+    bool writeInput(const char* bytes, std::size_t length, std::int64_t from) override
+    {
+        return sink_.appendSource(bytes, length, from) || failed();
+    }
+    bool copyInput(std::int64_t from, std::int64_t to, bool& ok) override
+    {
+        ok = sink_.copySource(from, to - from) || failed();
+        return true;
     }
 
 private:
-    engines::TOutputSink& sink_;
+    bool failed() { return engine_.FailSystem("writing the temporary file"); }
+    engines::TFileOutput& sink_;
     engines::TBaseReplacer& engine_;
 };
 
@@ -63,18 +73,18 @@ int TBatchTextReplacer::BatchReplaceInFile(const std::string& fileName, const Ba
     ReplaceCount = 0;
     FileSize = 0;
     engines::TRewriteFiles files;
-    const int opened = OpenSourceAndTemp(fileName, files);
+    const int opened = OpenSource(fileName, files);
     if (opened != engines::kResultSuccessful) return opened;
 
     BatchScanner scanner(program, pieceSize_);
     FileInput in(files.sourceFd(), FileSize, *this);
-    engines::TFileOutput sink(files.tempFd());
+    engines::TFileOutput sink(files.sourceFd(), [this, &files] { return CreateTemp(files); });
     SinkOutput out(sink, *this);
     const ScanResult result = scanner.run(in, out, Owner);
     ReplaceCount = result.replaceCount;
     bool ok = result.ok;
     if (IsAborted()) ok = Fail(engines::EngineReason("stopped"));
-    // Nothing was written while no match was found, so an unchanged file costs one read.
+    // Nothing is created or written before the first match, so an unchanged file costs one read.
     if (ok && ReplaceCount > 0) ok = sink.finish() || FailSystem("writing the temporary file");
     return FinishReplace(files, ok);
 }

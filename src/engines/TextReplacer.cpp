@@ -52,7 +52,7 @@ bool TTextReplacer::readPiece(int sourceFd, char* buffer, size_t want)
     const ssize_t got = os::readFull(sourceFd, buffer, want);
     if (got < 0) return FailSystem("reading the file");
     // A file that shrank while being read is a failure, not a shorter result.
-    if (got != static_cast<ssize_t>(want)) return Fail(EngineReason("changed during the run"));
+    if (got != static_cast<ssize_t>(want)) return Fail(EngineReason(kChangedDuringRun));
     return true;
 }
 
@@ -60,13 +60,13 @@ int TTextReplacer::rewrite(const std::string& fileName)
 {
     TRewriteFiles files;
     ReplaceCount = 0;
-    const int opened = OpenSourceAndTemp(fileName, files);
+    const int opened = OpenSource(fileName, files);
     if (opened != kResultSuccessful) return opened;
-    TFileOutput output(files.tempFd(), kPieceSize);
+    TFileOutput output(files.sourceFd(), [this, &files] { return CreateTemp(files); }, kPieceSize);
     TTextMatcher matcher(rules(), output, pieceSize_);
     bool ok = feed(files.sourceFd(), matcher);
     ReplaceCount = matcher.count();
-    // Nothing to replace: the temporary file is deleted anyway, so skip cutting it.
+    // Nothing to replace: no temporary file was made.
     if (ok && ReplaceCount > 0) ok = output.finish() || FailSystem("writing the temporary file");
     return FinishReplace(files, ok);
 }
@@ -132,7 +132,7 @@ bool TTextReplacer::copyRest(int sourceFd, int tempFd)
                 if (Progress != nullptr) Progress->store(FileSize - remaining, std::memory_order_relaxed);
                 continue;
             }
-            if (n == 0) return Fail(EngineReason("changed during the run"));   // the file shrank
+            if (n == 0) return Fail(EngineReason(kChangedDuringRun));   // the file shrank
             if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
                 return FailSystem("copying the file's content");
             kernelCopy = false;

@@ -3,6 +3,7 @@
 #include "batch/BatchTextReplacer.h"
 #include "jobs/FileMacros.h"
 #include "jobs/Replacer.h"
+#include "engines/EncodedRewrite.h"
 #include "engines/ResultCodes.h"
 #include "platform/FileInfo.h"
 #include "platform/Files.h"
@@ -87,9 +88,21 @@ int TBatchReplacer::Run()
             }
         } else {
             engine.Reason = {};
-            result.Status = engine.BatchReplaceInFile(path, program_);
+            const auto encoding = engines::DetectFileEncoding(path, DetectUtf16WithoutMark, UnmarkedCodePage);
+            if (encoding && encoding->encoding != engines::TextEncoding::Bytes) {
+                TBatchTextReplacer unicode(&stop_, false);
+                if (pieceSize_ > 0) unicode.SetPieceSize(pieceSize_);
+                engines::TEncodedRewrite rewrite;
+                result.Status = rewrite.Run(engine, path, *encoding, true, [&](const std::string& work) {
+                    const int status = unicode.BatchReplaceInFile(work, program_);
+                    return engines::TWorkResult{status, unicode.ReplaceCount};
+                });
+                result.Reason = engines::EncodedReason(rewrite, engine, unicode);
+            } else {
+                result.Status = engine.BatchReplaceInFile(path, program_);
+                result.Reason = engine.Reason;
+            }
             result.Count = engine.ReplaceCount;
-            result.Reason = engine.Reason;
         }
         TFileResult report;
         report.flags = BatchReportFlags(result.Status);

@@ -1,6 +1,7 @@
 #include "jobs/Replacer.h"
 #include "jobs/OfficeEngines.h"
 
+#include "engines/EncodedRewrite.h"
 #include "engines/ResultCodes.h"
 #include "platform/FileInfo.h"
 #include "platform/Files.h"
@@ -77,10 +78,23 @@ void TReplacer::processFile(const TChosenFile& item, TTextReplacer& text, TDocum
         text.FileSize = 0;
         text.ReplaceCount = 0;
         text.Reason = {};
-        result.Status = text.ProcessFile(path);
+        const auto encoding = DetectFileEncoding(path, job_.DetectUtf16WithoutMark);
+        if (encoding && encoding->encoding != TextEncoding::Bytes) {
+            TTextReplacer unicode(&stop_, job_.Mode, &job_.UnicodeRequest, false);
+            unicode.FirstPartLen = job_.UnicodeFirstPartLen;
+            unicode.Progress = &currentDone_;
+            TEncodedRewrite rewrite;
+            result.Status = rewrite.Run(text, path, *encoding, job_.Mode != kModeJustFind, [&](const std::string& work) {
+                const int status = unicode.ProcessFile(work);
+                return TWorkResult{status, unicode.ReplaceCount};
+            });
+            result.Reason = EncodedReason(rewrite, text, unicode);
+        } else {
+            result.Status = text.ProcessFile(path);
+            result.Reason = text.Reason;
+        }
         result.SizeBefore = text.FileSize;
         result.Count = text.ReplaceCount;
-        result.Reason = text.Reason;
     } else {
         auto& engine = documents[static_cast<int>(kind) - 1];
         if (!engine) {

@@ -153,10 +153,15 @@ TEST(ReplaceWorker, AFailedSystemCallIsTheFilesReason)
         std::string reason;
     } cases[] = {
         {"disk full", [](auto& f) { f.failWrite(ENOSPC, 0, 1); }, "writing the temporary file: No space left on device"},
-        {"flush", [](auto& f) { f.failFsync(EIO, 0, 1); }, "flushing the temporary file: Input/output error"},
+        {"flush", [](auto& f) { f.failFsync(EIO, 0, 1); }, "replacing the file: Input/output error"},
         {"rename", [](auto& f) { f.failRename(EACCES, 0, 1); }, "replacing the file: Permission denied"},
-        {"read", [](auto& f) { f.failRead(EIO, 0, 1); }, "reading the file: Input/output error"},
-        {"temporary file", [](auto& f) { f.failOpen(EROFS, 1, 1); },
+        // The first read looks for the file's encoding.
+        {"read", [](auto& f) { f.failRead(EIO, 1, 1); }, "reading the file: Input/output error"},
+        {"temporary file",
+         [](auto& f) {
+             f.openFilter("a.txt0");
+             f.failOpen(EROFS, 0, 1);
+         },
          "creating the temporary file: Read-only file system"},
     };
     for (const auto& c : cases) {
