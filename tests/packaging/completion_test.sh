@@ -21,7 +21,7 @@ cases=(
     "re|rename replace"
     "--v|--version"
     "replace --mo|--mode"
-    "replace --d|--dos --dos-code-page"
+    "replace --do|--dos --dos-code-page"
     "replace --mode b|before between"
     "replace --mode |after before between count delete foot head replace"
     "copy --overwrite |ask older overwrite rename skip"
