@@ -38,6 +38,9 @@ bool takeBackup(const std::string& target, Backup& backup)
 
 }  // namespace
 
+const char* const kChangedDuringRun = "changed during the run";
+const char* const kNoBackupName = "no backup name fits: the name with .bak would be longer than 255 bytes";
+
 const std::string& TRewriteFiles::tempPath() const
 {
     static const std::string none;
@@ -46,8 +49,20 @@ const std::string& TRewriteFiles::tempPath() const
 
 int TBaseReplacer::OpenSourceAndTemp(const std::string& fileName, TRewriteFiles& files)
 {
+    const int opened = OpenSource(fileName, files);
+    if (opened != kResultSuccessful) return opened;
+    if (CreateTemp(files) < 0) {
+        files.source_.reset();
+        return kResultFailed;
+    }
+    return kResultSuccessful;
+}
+
+int TBaseReplacer::OpenSource(const std::string& fileName, TRewriteFiles& files)
+{
     files = TRewriteFiles{};
     files.fileName_ = fileName;
+    FailReason.clear();
     const auto info = os::fileInfo(fileName);
     if (!info) return (errno == ENOENT || errno == ENOTDIR) ? kResultNotFound : kResultFailed;
     if (info->danglingLink) return kResultNotFound;
@@ -63,32 +78,50 @@ int TBaseReplacer::OpenSourceAndTemp(const std::string& fileName, TRewriteFiles&
         return kResultFailed;
     }
     FileSize = static_cast<std::int64_t>(st.st_size);
+    files.opened_ = st;
     files.sourceMode_ = st.st_mode;
     files.sourceLinks_ = st.st_nlink;
-
-    // Private until the content is complete; FinishReplace gives it the file's own bits.
-    files.temp_ = std::make_unique<os::TemporarySibling>(files.targetPath_, 0600);
-    if (!files.temp_->valid()) {
-        files.temp_.reset();
-        files.source_.reset();
-        return kResultFailed;
-    }
     return kResultSuccessful;
+}
+
+int TBaseReplacer::CreateTemp(TRewriteFiles& files)
+{
+    if (files.temp_) return files.temp_->fd();
+    // Private until the content is complete; FinishReplace gives it the file's own bits.
+    auto temp = std::make_unique<os::TemporarySibling>(files.targetPath_, 0600);
+    if (!temp->valid()) return -1;
+    files.temp_ = std::move(temp);
+    return files.temp_->fd();
+}
+
+bool TBaseReplacer::unchangedSinceOpened(const TRewriteFiles& files)
+{
+    if (os::unchangedSince(files.opened_, files.source_.get(), files.targetPath_)) return true;
+    FailReason = kChangedDuringRun;
+    return false;
+}
+
+bool TBaseReplacer::backupPossible(const std::string& target)
+{
+    if (os::backupNameFits(target)) return true;
+    FailReason = kNoBackupName;
+    return false;
 }
 
 int TBaseReplacer::FinishReplace(TRewriteFiles& files, bool ok)
 {
-    ok = ok && files.isOpen();
+    ok = ok && files.source_.valid() && (ReplaceCount == 0 || files.isOpen());
     if (ok && ReplaceCount > 0) {
-        ok = os::copyMetadata(files.source_.get(), files.temp_->fd());
-        if (ok) ok = os::fsync(files.temp_->fd()) == 0;
+        ok = unchangedSinceOpened(files);
+        if (ok) ok = os::copyMetadata(files.source_.get(), files.temp_->fd());
         Backup backup;
         const bool wantBackup = ok && CreateBackup;
-        if (wantBackup) ok = takeBackup(files.targetPath_, backup);
-        if (ok) {
-            ok = files.temp_->commit(nullptr);
-            if (!ok && wantBackup) os::unlink(backup.path.c_str());
-        }
+        if (wantBackup) ok = backupPossible(files.targetPath_) && takeBackup(files.targetPath_, backup);
+        const bool backedUp = wantBackup && ok;
+        // The flush that puts the new content on disk is commit's own; it may take long enough
+        // for a writer to come, so the file is looked at once more between it and the rename.
+        if (ok) ok = files.temp_->commit(nullptr, [&] { return unchangedSinceOpened(files); });
+        if (!ok && backedUp) os::unlink(backup.path.c_str());
         // The backup is the old file under a new name and is meant to be edited freely; when it
         // is a link, only touch its bits if no other name still shares them.
         if (ok && wantBackup && (files.sourceMode_ & S_IWUSR) == 0 &&
@@ -106,6 +139,7 @@ bool TBaseReplacer::MakeBackupCopy(const std::string& fileName, std::int64_t siz
 {
     if (!CreateBackup) return true;
     const std::string target = os::resolveLinks(fileName);
+    if (!backupPossible(target)) return false;
     os::FileHandle source = os::openForReading(target);
     if (!source) return false;
 

@@ -6,11 +6,13 @@ namespace vrx::finder {
 
 namespace {
 
-void appendUtf16(std::string& out, char32_t c)
+void appendUtf16(std::string& out, char32_t c, bool bigEndian)
 {
-    auto unit = [&out](std::uint32_t u) {
-        out += static_cast<char>(u & 0xFF);
-        out += static_cast<char>((u >> 8) & 0xFF);
+    auto unit = [&out, bigEndian](std::uint32_t u) {
+        const char low = static_cast<char>(u & 0xFF);
+        const char high = static_cast<char>((u >> 8) & 0xFF);
+        out += bigEndian ? high : low;
+        out += bigEndian ? low : high;
     };
     if (c >= 0x10000 && c <= 0x10FFFF) {
         const std::uint32_t v = static_cast<std::uint32_t>(c) - 0x10000;
@@ -82,9 +84,9 @@ TTermPattern makeTermPattern(std::string_view term, std::string_view lower, std:
         os::decodeUtf8(upper, i, cu);
         const size_t n = static_cast<size_t>(length);
         const size_t before = pattern.lower.size();
-        if (encoding == kEncodingUtf16) {
-            appendUtf16(pattern.lower, cl);
-            appendUtf16(pattern.upper, cu);
+        if (encoding == kEncodingUtf16 || encoding == kEncodingUtf16BE) {
+            appendUtf16(pattern.lower, cl, encoding == kEncodingUtf16BE);
+            appendUtf16(pattern.upper, cu, encoding == kEncodingUtf16BE);
         } else {
             const std::optional<std::string> own = inCodePage(term.substr(i, n), to, back);
             if (!own) return TTermPattern{0, encoding, {}, {}, {}};

@@ -5,7 +5,10 @@
 #include "ReferenceMatcher.h"
 #include "engines/ResultCodes.h"
 #include "engines/TextReplacer.h"
+#include "support/FaultInjector.h"
 #include "support/TempDir.h"
+
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -138,6 +141,34 @@ TEST(TextEngine, InsertBetweenWithTheGapSpanningManyPieces)
     engine.FirstPartLen = 3;
     ASSERT_EQ(engine.InsertAroundMatches(file), kResultSuccessful);
     EXPECT_EQ(test::readFile(file), "head<b>X</b>tail");
+}
+
+// Stretches between rare matches long enough to go through the kernel copy, and through the
+// read/write path where the file systems refuse it; the result must match the defining matcher.
+TEST(TextEngine, LongUnchangedStretchesArriveIntact)
+{
+    std::mt19937 rng(99);
+    test::TempDir dir;
+    std::string content(3 * kPieceSize + 12345, '\0');
+    for (char& c : content) c = static_cast<char>("abcdefgh \n"[std::uniform_int_distribution<int>(0, 9)(rng)]);
+    // Matches at the very start, near piece ends, in the middle of long stretches and at the end.
+    for (const size_t at : {size_t{0}, kPieceSize - 2, kPieceSize + 70000, 2 * kPieceSize + 5, content.size() - 5})
+        content.replace(at, 5, "<k>z/");
+    for (const bool refuse : {false, true}) {
+        for (const int mode : {kModeReplace, kModeDelete, kModeInsertAfter, kModeInsertBefore, kModeInsertBetween}) {
+            const std::string file = dir.write("long.txt", content);
+            const TReplaceRequest rq = test::request("<k>z/", mode == kModeDelete ? "" : "[R]");
+            TTextReplacer engine(nullptr, mode, &rq, false);
+            engine.FirstPartLen = 3;
+            test::FaultInjector faults;
+            if (refuse) faults.failCopyRange(EXDEV);
+            ASSERT_EQ(engine.ProcessFile(file), kResultSuccessful) << mode << " refused " << refuse;
+            const auto expected = test::referenceMatch(content, rq, mode, 3);
+            EXPECT_EQ(engine.ReplaceCount, expected.count);
+            EXPECT_TRUE(test::readFile(file) == expected.output) << mode << " refused " << refuse;
+            if (!refuse) EXPECT_GT(faults.copyRangeCalls(), 0) << mode;
+        }
+    }
 }
 
 TEST(TextEngine, JustFindNeverCreatesAFile)

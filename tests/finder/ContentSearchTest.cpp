@@ -37,7 +37,7 @@ TEST(ContentTerms, SplitsAndEncodesEachTermThreeWays)
     EXPECT_FALSE(compileContentTerms("", false, true).hasTerms());
 
     const ContentTerms terms = compileContentTerms("Café x", false, false);
-    ASSERT_EQ(terms.patternCount(), 6);
+    ASSERT_EQ(terms.patternCount(), 8);
     EXPECT_EQ(terms.termCount, 2);
     struct Expected {
         std::int32_t encoding;
@@ -47,11 +47,13 @@ TEST(ContentTerms, SplitsAndEncodesEachTermThreeWays)
         {kEncodingCodePage, "caf\xE9", "CAF\xC9"},
         {kEncodingUtf16, std::string("c\0a\0f\0\xE9\0", 8), std::string("C\0A\0F\0\xC9\0", 8)},
         {kEncodingUtf8, "caf\xC3\xA9", "CAF\xC3\x89"},
+        {kEncodingUtf16BE, std::string("\0c\0a\0f\0\xE9", 8), std::string("\0C\0A\0F\0\xC9", 8)},
         {kEncodingCodePage, "x", "X"},
         {kEncodingUtf16, std::string("x\0", 2), std::string("X\0", 2)},
         {kEncodingUtf8, "x", "X"},
+        {kEncodingUtf16BE, std::string("\0x", 2), std::string("\0X", 2)},
     };
-    for (size_t i = 0; i < 6; ++i) {
+    for (size_t i = 0; i < 8; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(terms.patterns[i].encoding, expected[i].encoding);
         EXPECT_EQ(terms.patterns[i].lower, expected[i].lower);

@@ -6,7 +6,7 @@
 #include "core/Settings.h"
 #include "gui/controls/MoxComboBox.h"
 #include "gui/results/SrchRes.h"
-#include "gui/tools/GuiThread.h"
+#include "gui/base/GuiThread.h"
 #include "gui/tools/ToolWidgets.h"
 #include "panels/ChosenWalk.h"
 

@@ -1,6 +1,7 @@
-#include "gui/tools/MainToolHost.h"
+#include "gui/shell/MainToolHost.h"
 
 #include "gui/panels/BrowserForm.h"
+#include "gui/fileops/StandardQuery.h"
 #include "gui/help/HelpWindow.h"
 #include "gui/shell/MainForm.h"
 
@@ -8,7 +9,7 @@
 
 namespace vrx::gui {
 
-MainToolHost::MainToolHost(TMainForm& main) : QObject(&main), main_(main) {}
+MainToolHost::MainToolHost(TMainForm& main) : QObject(&main), main_(main) { ui.askText = AskMaskText; }
 
 std::function<void(const QString&)>& MainToolHost::helpHook()
 {

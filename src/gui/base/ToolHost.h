@@ -32,16 +32,15 @@ struct ToolUi {
                           const QString& filter, const QString& defaultSuffix)>
         fileName = defaultFileName;
     // The one-line query: the edited text, empty when cancelled. history: shown as a list.
+    // The host that owns the query window sets it (the main window's: AskMaskText).
     std::function<QString(QWidget* parent, const QString& prompt, const QString& initial,
                           const std::vector<std::string>* history)>
-        askText = defaultAskText;
+        askText;
 
     static QMessageBox::StandardButton defaultMessage(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                                                       const QString& text, QMessageBox::StandardButtons buttons);
     static QString defaultFileName(QWidget* parent, bool save, const QString& folder, const QString& proposed,
                                    const QString& filter, const QString& defaultSuffix);
-    static QString defaultAskText(QWidget* parent, const QString& prompt, const QString& initial,
-                                  const std::vector<std::string>* history);
 };
 
 class ToolHost {
