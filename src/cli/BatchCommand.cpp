@@ -118,7 +118,7 @@ int batchCommand(int argc, char** argv)
     worker.DetectUtf16WithoutMark = args.detectUtf16;
     worker.UnmarkedCodePage = args.codePage;
     RunWorker(worker, run, list, [] { return std::int64_t{0}; });
-    return FinishRun("batch", args.run, list, run, worker.FinalState());
+    return FinishRun("batch", args.run, list, run, worker.FinalState(), worker.Failure());
 }
 
 }  // namespace vrx::cli

@@ -155,7 +155,7 @@ int replaceCommand(int argc, char** argv)
     TFileRun run(list, args.run.Print);
     jobs::TReplacer worker(run.Host, job, nullptr, lobridge::WithOfficeSuite(jobs::OfficeDocumentFactory));
     RunWorker(worker, run, list, [&worker] { return worker.CurrentFileDone(); });
-    return FinishRun("replace", args.run, list, run, worker.FinalState());
+    return FinishRun("replace", args.run, list, run, worker.FinalState(), worker.Failure());
 }
 
 }  // namespace vrx::cli

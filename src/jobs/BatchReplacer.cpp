@@ -28,47 +28,61 @@ TBatchReplacer::TBatchReplacer(TBatchReplacerHost& host, tables::TReplacementTab
 {
 }
 
-TBatchReplacer::~TBatchReplacer()
-{
-    if (thread_.joinable()) {
-        Terminate();
-        thread_.join();
-    }
-}
+TBatchReplacer::~TBatchReplacer() = default;
 
 void TBatchReplacer::Start()
 {
-    thread_ = std::thread([this] { Run(); });
+    frame_.Start([this] { run(); }, [this](const std::string&) { runFailed(); });
 }
 
 int TBatchReplacer::Wait()
 {
-    if (thread_.joinable()) thread_.join();
+    frame_.Wait();
     return finalState_;
 }
 
 int TBatchReplacer::Run()
+{
+    frame_.Execute([this] { run(); }, [this](const std::string&) { runFailed(); });
+    return finalState_;
+}
+
+void TBatchReplacer::runFailed()
+{
+    finalState_ = jobs::kFinalFailed;
+    host_.OnRunEnded(jobs::kFinalFailed);
+}
+
+void TBatchReplacer::run()
 {
     finalState_ = 0;
     const jobs::TDocumentKindLists kinds;
     fileCounter_ = 0;
     hasMacros_ = batch::HasMacros(table_.replaceList);
     program_ = BatchProgram::compile(block_);
-    TBatchTextReplacer engine(&stop_, createBackup_);
+    TBatchTextReplacer engine(&frame_.StopFlag(), createBackup_);
     if (pieceSize_ > 0) engine.SetPieceSize(pieceSize_);
 
     TChosenFile item;
     bool more = host_.OnGetNextFile(item);
-    while (more && !stop_.load()) {
-        const std::string path = item.path();
-        const auto info = os::fileInfo(path);
-        if (info && info->isDirectory()) {
-            more = host_.OnGetNextFile(item);
-            continue;
-        }
-        jobs::TFileReport result;
-        result.SizeBefore = os::fileSize64(path);
-        result.Status = engines::kResultFailed;
+    while (more && !frame_.StopRequested()) {
+        const auto info = os::fileInfo(item.path());
+        if (!info || !info->isDirectory()) processFile(item, kinds, engine);
+        if (!frame_.StopRequested()) more = host_.OnGetNextFile(item);
+    }
+    const int finalState = frame_.StopRequested() ? jobs::kFinalStopped : jobs::kFinalCompleted;
+    host_.OnRunEnded(finalState);
+    finalState_ = finalState;
+}
+
+void TBatchReplacer::processFile(const TChosenFile& item, const jobs::TDocumentKindLists& kinds,
+                                 TBatchTextReplacer& engine)
+{
+    const std::string path = item.path();
+    jobs::TFileReport result;
+    result.SizeBefore = os::fileSize64(path);
+    result.Status = engines::kResultFailed;
+    const auto step = [&] {
         if (hasMacros_) {
             // A table that yields no block for this file keeps the previous one.
             if (auto expanded = ExpandMacros(table_, path, fileCounter_, currentLocalDateTime())) {
@@ -90,7 +104,7 @@ int TBatchReplacer::Run()
             engine.Reason = {};
             const auto encoding = engines::DetectFileEncoding(path, DetectUtf16WithoutMark, UnmarkedCodePage);
             if (encoding && encoding->encoding != engines::TextEncoding::Bytes) {
-                TBatchTextReplacer unicode(&stop_, false);
+                TBatchTextReplacer unicode(&frame_.StopFlag(), false);
                 if (pieceSize_ > 0) unicode.SetPieceSize(pieceSize_);
                 engines::TEncodedRewrite rewrite;
                 result.Status = rewrite.Run(engine, path, *encoding, true, [&](const std::string& work) {
@@ -104,22 +118,24 @@ int TBatchReplacer::Run()
             }
             result.Count = engine.ReplaceCount;
         }
-        TFileResult report;
-        report.flags = BatchReportFlags(result.Status);
-        // Every outcome reports the size the file has now (-1 once it is gone), never a value
-        // left over from the previous file.
-        result.SizeAfter = result.Status == engines::kResultNotFound ? -1 : os::fileSize64(path);
-        if (report.flags & kResultNewSize) report.newSize = result.SizeAfter;
-        host_.OnFileStatus(report);
-        host_.OnFileResult(result);
-        filesDone_.fetch_add(1);
-        replacements_.fetch_add(result.Count);
-        if (!stop_.load()) more = host_.OnGetNextFile(item);
+    };
+    if (const auto error = CatchFileStep(step)) {
+        // The file fails with the message; the run goes on with the next one.
+        result = jobs::TFileReport{};
+        result.SizeBefore = os::fileSize64(path);
+        result.Status = engines::kResultFailed;
+        result.Reason = engines::EngineReason(*error);
     }
-    const int finalState = stop_.load() ? jobs::kFinalStopped : jobs::kFinalCompleted;
-    host_.OnRunEnded(finalState);
-    finalState_ = finalState;
-    return finalState;
+    TFileResult report;
+    report.flags = BatchReportFlags(result.Status);
+    // Every outcome reports the size the file has now (-1 once it is gone), never a value
+    // left over from the previous file.
+    result.SizeAfter = result.Status == engines::kResultNotFound ? -1 : os::fileSize64(path);
+    if (report.flags & kResultNewSize) report.newSize = result.SizeAfter;
+    host_.OnFileStatus(report);
+    host_.OnFileResult(result);
+    filesDone_.fetch_add(1);
+    replacements_.fetch_add(result.Count);
 }
 
 }  // namespace vrx::batch

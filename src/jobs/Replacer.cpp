@@ -43,33 +43,31 @@ TReplacer::TReplacer(TReplacerHost& host, TReplaceJob job, const TUserParameters
     if (!factory_) factory_ = OfficeDocumentFactory;
 }
 
-TReplacer::~TReplacer()
-{
-    if (thread_.joinable()) {
-        Terminate();
-        thread_.join();
-    }
-}
+TReplacer::~TReplacer() = default;
 
 void TReplacer::Start()
 {
-    if (thread_.joinable()) throw std::logic_error("the replace worker is already running");
-    thread_ = std::thread([this] { Execute(); });
+    frame_.Start([this] { run(); }, [this](const std::string&) { runFailed(); });
 }
 
-void TReplacer::Wait()
+void TReplacer::Wait() { frame_.Wait(); }
+
+void TReplacer::Execute()
 {
-    if (thread_.joinable()) thread_.join();
+    frame_.Execute([this] { run(); }, [this](const std::string&) { runFailed(); });
 }
 
-void TReplacer::processFile(const TChosenFile& item, TTextReplacer& text, TDocumentKindLists& kinds,
-                            std::unique_ptr<TDocumentReplacer> (&documents)[4])
+void TReplacer::runFailed()
+{
+    finalState_.store(kFinalFailed);
+    host_.OnRunEnded(kFinalFailed);
+}
+
+TFileReport TReplacer::runEngine(const TChosenFile& item, TTextReplacer& text, TDocumentKindLists& kinds,
+                                 std::unique_ptr<TDocumentReplacer> (&documents)[4])
 {
     const std::string path = item.path();
-    currentDone_.store(0, std::memory_order_relaxed);
-    const auto info = os::fileInfo(path);
-    currentSize_.store(info ? info->size : 0, std::memory_order_relaxed);
-
+    const std::atomic<bool>* stop = &frame_.StopFlag();
     TFileReport result;
     result.Status = kResultFailed;
     const TDocumentKind kind = kinds.DocumentKind(item.name);
@@ -80,7 +78,7 @@ void TReplacer::processFile(const TChosenFile& item, TTextReplacer& text, TDocum
         text.Reason = {};
         const auto encoding = DetectFileEncoding(path, job_.DetectUtf16WithoutMark);
         if (encoding && encoding->encoding != TextEncoding::Bytes) {
-            TTextReplacer unicode(&stop_, job_.Mode, &job_.UnicodeRequest, false);
+            TTextReplacer unicode(stop, job_.Mode, &job_.UnicodeRequest, false);
             unicode.FirstPartLen = job_.UnicodeFirstPartLen;
             unicode.Progress = &currentDone_;
             TEncodedRewrite rewrite;
@@ -99,7 +97,7 @@ void TReplacer::processFile(const TChosenFile& item, TTextReplacer& text, TDocum
         auto& engine = documents[static_cast<int>(kind) - 1];
         if (!engine) {
             // Made on first use: a document engine may start an office program.
-            const TEngineSetup setup{&stop_, job_.Mode, &job_.Request, job_.CreateBackup, job_.FirstPartLen,
+            const TEngineSetup setup{stop, job_.Mode, &job_.Request, job_.CreateBackup, job_.FirstPartLen,
                                      parameters_};
             engine = factory_(kind, setup);
             if (!engine) engine = std::make_unique<TUnsupportedDocument>();
@@ -110,6 +108,24 @@ void TReplacer::processFile(const TChosenFile& item, TTextReplacer& text, TDocum
         result.Extra = engine->Extra();
         result.Reason = engine->Reason();
     }
+    return result;
+}
+
+void TReplacer::processFile(const TChosenFile& item, TTextReplacer& text, TDocumentKindLists& kinds,
+                            std::unique_ptr<TDocumentReplacer> (&documents)[4])
+{
+    const std::string path = item.path();
+    currentDone_.store(0, std::memory_order_relaxed);
+    const auto info = os::fileInfo(path);
+    currentSize_.store(info ? info->size : 0, std::memory_order_relaxed);
+
+    TFileReport result;
+    if (const auto error = CatchFileStep([&] { result = runEngine(item, text, kinds, documents); })) {
+        // The file fails with the message; the run goes on with the next one.
+        result = TFileReport{};
+        result.Status = kResultFailed;
+        result.Reason = EngineReason(*error);
+    }
     // Failed files keep their content, so their size now is still worth showing.
     result.SizeAfter = result.Status == kResultNotFound ? -1 : os::fileSize64(path);
     host_.OnFileStatus(PanelReport(result.Status, result.SizeAfter));
@@ -117,23 +133,23 @@ void TReplacer::processFile(const TChosenFile& item, TTextReplacer& text, TDocum
     filesDone_.fetch_add(1, std::memory_order_relaxed);
 }
 
-void TReplacer::Execute()
+void TReplacer::run()
 {
     finalState_.store(0);
     TDocumentKindLists kinds;
-    TTextReplacer text(&stop_, job_.Mode, &job_.Request, job_.CreateBackup);
+    TTextReplacer text(&frame_.StopFlag(), job_.Mode, &job_.Request, job_.CreateBackup);
     text.FirstPartLen = job_.FirstPartLen;
     text.Progress = &currentDone_;
     std::unique_ptr<TDocumentReplacer> documents[4];
 
     TChosenFile item;
     bool have = host_.OnGetNextFile(item);
-    while (have && !stop_.load()) {
+    while (have && !frame_.StopRequested()) {
         processFile(item, text, kinds, documents);
         item = TChosenFile{};
         have = host_.OnGetNextFile(item);
     }
-    const int state = stop_.load() ? kFinalStopped : kFinalCompleted;
+    const int state = frame_.StopRequested() ? kFinalStopped : kFinalCompleted;
     finalState_.store(state);
     host_.OnRunEnded(state);
 }

@@ -26,20 +26,16 @@ TRenamer::TRenamer(TRenameList list, TRenamerHost& host, const TRenamerFileStruc
 {
 }
 
-TRenamer::~TRenamer()
-{
-    Terminate();
-    if (thread_.joinable()) thread_.join();
-}
+TRenamer::~TRenamer() = default;
 
 void TRenamer::Start()
 {
-    if (!thread_.joinable()) thread_ = std::thread([this] { Execute(); });
+    frame_.Start([this] { run(); }, [this](const std::string&) { runFailed(); });
 }
 
 std::int32_t TRenamer::Wait()
 {
-    if (thread_.joinable()) thread_.join();
+    frame_.Wait();
     return Outcome;
 }
 
@@ -87,10 +83,30 @@ void TRenamer::finish(std::size_t index, std::int32_t status, int error, const s
 
 std::int32_t TRenamer::Execute()
 {
+    frame_.Execute([this] { run(); }, [this](const std::string&) { runFailed(); });
+    return Outcome;
+}
+
+void TRenamer::runFailed()
+{
+    // Files moved before the exception keep their new names, so their undo is written too.
+    Outcome = kOutcomeFailed;
+    writeJournal();
+}
+
+void TRenamer::writeJournal()
+{
+    if (!journalPath_.empty() && (!journal_.moves.empty() || !journal_.createdFolders.empty()) &&
+        !WriteJournal(journalPath_, journal_))
+        journalError_ = std::string("the undo journal could not be written: ") + std::strerror(errno);
+}
+
+void TRenamer::run()
+{
     plan_ = PlanRenames(list_, settings_, probe_);
     if (plan_.conflictCount > 0 && !host_.ConfirmConflicts(*this, plan_)) {
         Outcome = kOutcomeStopped;
-        return Outcome;
+        return;
     }
 
     std::vector<TMove> moves;
@@ -115,18 +131,15 @@ std::int32_t TRenamer::Execute()
     };
 
     for (std::size_t i = 0; i < plan_.items.size(); ++i) {
-        if (terminated_) break;
+        if (frame_.StopRequested()) break;
         const TPlannedRename& item = plan_.items[i];
         if (item.willMove()) sequence.carryOut(moveOf[i], report);   // no-op when an earlier chain moved it
         else if (item.unchanged) finish(i, kRenameUnchanged, 0, item.oldPath);
         else finish(i, kRenameFailed, 0, item.oldPath);
     }
 
-    if (!journalPath_.empty() && (!journal_.moves.empty() || !journal_.createdFolders.empty()) &&
-        !WriteJournal(journalPath_, journal_))
-        journalError_ = std::string("the undo journal could not be written: ") + std::strerror(errno);
-    Outcome = terminated_ ? kOutcomeStopped : kOutcomeCompleted;
-    return Outcome;
+    writeJournal();
+    Outcome = frame_.StopRequested() ? kOutcomeStopped : kOutcomeCompleted;
 }
 
 }  // namespace vrx
