@@ -2,11 +2,14 @@
 
 #include "batch/BatchTextReplacer.h"
 #include "jobs/FileMacros.h"
+#include "jobs/Preview.h"
 #include "jobs/Replacer.h"
 #include "engines/EncodedRewrite.h"
 #include "engines/ResultCodes.h"
 #include "platform/FileInfo.h"
 #include "platform/Files.h"
+
+#include <optional>
 
 namespace vrx::batch {
 
@@ -60,26 +63,32 @@ int TBatchReplacer::Run()
     TChosenFile item;
     bool more = host_.OnGetNextFile(item);
     while (more && !stop_.load()) {
-        const std::string path = item.path();
-        const auto info = os::fileInfo(path);
+        const std::string original = item.path();
+        const auto info = os::fileInfo(original);
         if (info && info->isDirectory()) {
             more = host_.OnGetNextFile(item);
             continue;
         }
+        // A preview works on a copy; the rest of this pass never sees the original then.
+        std::optional<jobs::TPreviewCopy> preview;
+        if (preview_ != nullptr) preview.emplace(original);
+        const std::string& path = preview ? preview->enginePath() : original;
         const std::int64_t sizeBefore = os::fileSize64(path);
         int extra = 0;
         int status = engines::kResultFailed;
         std::int32_t count = 0;
         if (hasMacros_) {
             // A table that yields no block for this file keeps the previous one.
-            if (auto expanded = ExpandMacros(table_, path, fileCounter_, currentLocalDateTime())) {
+            if (auto expanded = ExpandMacros(table_, original, fileCounter_, currentLocalDateTime())) {
                 block_ = std::move(*expanded);
                 program_ = BatchProgram::compile(block_);
             }
             ++fileCounter_;
         }
         const jobs::TDocumentKind kind = kinds.DocumentKind(item.name);
-        if (kind != jobs::TDocumentKind::Plain) {
+        if (preview && !preview->ok()) {
+            status = engines::kResultFailed;   // no copy to preview on
+        } else if (kind != jobs::TDocumentKind::Plain) {
             if (documents_ && documents_->HasEngine(kind))
                 status = documents_->ProcessFile(kind, path, block_, static_cast<int>(block_.size()), count, extra);
             else
@@ -104,6 +113,7 @@ int TBatchReplacer::Run()
         // Every outcome reports the size the file has now (-1 once it is gone), never a value
         // left over from the previous file.
         const std::int64_t sizeAfter = status == engines::kResultNotFound ? -1 : os::fileSize64(path);
+        if (preview && preview->copied()) preview_->OnPreview(original, path, kind, status);
         if (report.flags & kResultNewSize) report.newSize = sizeAfter;
         host_.OnFileStatus(report);
         host_.OnFileResult(status, extra, count, sizeBefore, sizeAfter);
