@@ -69,20 +69,13 @@ int TBatchReplacer::Run()
             more = host_.OnGetNextFile(item);
             continue;
         }
-<<<<<<< HEAD
         // A preview works on a copy; the rest of this pass never sees the original then.
         std::optional<jobs::TPreviewCopy> preview;
         if (preview_ != nullptr) preview.emplace(original);
         const std::string& path = preview ? preview->enginePath() : original;
-        const std::int64_t sizeBefore = os::fileSize64(path);
-        int extra = 0;
-        int status = engines::kResultFailed;
-        std::int32_t count = 0;
-=======
         jobs::TFileReport result;
         result.SizeBefore = os::fileSize64(path);
         result.Status = engines::kResultFailed;
->>>>>>> main
         if (hasMacros_) {
             // A table that yields no block for this file keeps the previous one.
             if (auto expanded = ExpandMacros(table_, original, fileCounter_, currentLocalDateTime())) {
@@ -92,16 +85,9 @@ int TBatchReplacer::Run()
             ++fileCounter_;
         }
         const jobs::TDocumentKind kind = kinds.DocumentKind(item.name);
-<<<<<<< HEAD
         if (preview && !preview->ok()) {
-            status = engines::kResultFailed;   // no copy to preview on
+            result.Reason = engines::SystemReason("no private copy to preview on", errno);
         } else if (kind != jobs::TDocumentKind::Plain) {
-            if (documents_ && documents_->HasEngine(kind))
-                status = documents_->ProcessFile(kind, path, block_, static_cast<int>(block_.size()), count, extra);
-            else
-                status = engines::kResultNotSupported;
-=======
-        if (kind != jobs::TDocumentKind::Plain) {
             if (documents_ && documents_->HasEngine(kind)) {
                 result.Status = documents_->ProcessFile(kind, path, block_, static_cast<int>(block_.size()),
                                                         result.Count, result.Extra);
@@ -109,7 +95,6 @@ int TBatchReplacer::Run()
             } else {
                 result.Status = engines::kResultNotSupported;
             }
->>>>>>> main
         } else {
             engine.Reason = {};
             const auto encoding = engines::DetectFileEncoding(path, DetectUtf16WithoutMark, UnmarkedCodePage);
@@ -132,14 +117,9 @@ int TBatchReplacer::Run()
         report.flags = BatchReportFlags(result.Status);
         // Every outcome reports the size the file has now (-1 once it is gone), never a value
         // left over from the previous file.
-<<<<<<< HEAD
-        const std::int64_t sizeAfter = status == engines::kResultNotFound ? -1 : os::fileSize64(path);
-        if (preview && preview->copied()) preview_->OnPreview(original, path, kind, status);
-        if (report.flags & kResultNewSize) report.newSize = sizeAfter;
-=======
         result.SizeAfter = result.Status == engines::kResultNotFound ? -1 : os::fileSize64(path);
+        if (preview && preview->copied()) preview_->OnPreview(original, path, kind, result.Status);
         if (report.flags & kResultNewSize) report.newSize = result.SizeAfter;
->>>>>>> main
         host_.OnFileStatus(report);
         host_.OnFileResult(result);
         filesDone_.fetch_add(1);

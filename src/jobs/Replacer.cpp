@@ -7,6 +7,7 @@
 #include "platform/FileInfo.h"
 #include "platform/Files.h"
 
+#include <cerrno>
 #include <optional>
 #include <stdexcept>
 
@@ -80,7 +81,7 @@ void TReplacer::processFile(const TChosenFile& item, TTextReplacer& text, TDocum
     result.Status = kResultFailed;
     const TDocumentKind kind = kinds.DocumentKind(item.name);
     if (preview && !preview->ok()) {
-        status = kResultFailed;   // no copy to preview on
+        result.Reason = SystemReason("no private copy to preview on", errno);
     } else if (kind == TDocumentKind::Plain) {
         // The engine leaves these alone for a file it cannot open; do not report the last file's.
         text.FileSize = 0;
@@ -119,16 +120,10 @@ void TReplacer::processFile(const TChosenFile& item, TTextReplacer& text, TDocum
         result.Reason = engine->Reason();
     }
     // Failed files keep their content, so their size now is still worth showing.
-<<<<<<< HEAD
-    const std::int64_t sizeAfter = status == kResultNotFound ? -1 : os::fileSize64(path);
-    if (preview && preview->copied()) preview_->OnPreview(original, path, kind, status);
-    host_.OnFileStatus(PanelReport(status, sizeAfter));
-    host_.OnFileResult(status, extra, count, sizeBefore, sizeAfter);
-=======
     result.SizeAfter = result.Status == kResultNotFound ? -1 : os::fileSize64(path);
+    if (preview && preview->copied()) preview_->OnPreview(original, path, kind, result.Status);
     host_.OnFileStatus(PanelReport(result.Status, result.SizeAfter));
     host_.OnFileResult(result);
->>>>>>> main
     filesDone_.fetch_add(1, std::memory_order_relaxed);
 }
 
