@@ -121,7 +121,8 @@ std::string FileJson(const jobs::TFileOutcome& o)
            ",\"code\":" + std::to_string(o.Status) + ",\"detail\":" + std::to_string(o.Extra) +
            ",\"count\":" + std::to_string(countOf(o)) + ",\"size_before\":" + sizeJson(before) +
            ",\"size_after\":" + sizeJson(o.SizeAfter) + ",\"reason\":" + jsonString(o.Reason.Describe()) +
-           ",\"errno\":" + std::to_string(o.Reason.Errno) + "}";
+           ",\"errno\":" + std::to_string(o.Reason.Errno) +
+           (o.Encoding.empty() ? std::string() : ",\"encoding\":" + jsonString(o.Encoding)) + "}";
 }
 
 std::string TotalsLine(const results::TResultsModel& m, std::int64_t count)
