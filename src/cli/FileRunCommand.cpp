@@ -147,12 +147,15 @@ TInterruptWatch::TInterruptWatch()
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, &oldInt_);
     sigaction(SIGTERM, &action, &oldTerm_);
+    // A closed terminal is one more way of saying stop; the file in hand is still finished.
+    sigaction(SIGHUP, &action, &oldHup_);
 }
 
 TInterruptWatch::~TInterruptWatch()
 {
     sigaction(SIGINT, &oldInt_, nullptr);
     sigaction(SIGTERM, &oldTerm_, nullptr);
+    sigaction(SIGHUP, &oldHup_, nullptr);
 }
 
 bool TInterruptWatch::Requested() const { return gInterrupted.load(); }

@@ -126,7 +126,7 @@ struct TFileRun {
     TCommandHost Host;
 };
 
-// Ctrl+C and SIGTERM ask for a stop while it lives; a second Ctrl+C ends the program at once.
+// Ctrl+C, SIGTERM and SIGHUP ask for a stop while it lives; a second one ends the program at once.
 class TInterruptWatch {
 public:
     TInterruptWatch();
@@ -136,7 +136,7 @@ public:
     bool Requested() const;
 
 private:
-    struct sigaction oldInt_ {}, oldTerm_ {};
+    struct sigaction oldInt_ {}, oldTerm_ {}, oldHup_ {};
 };
 
 // Progress over the list: the bytes of the finished files plus what is done of the current one.
