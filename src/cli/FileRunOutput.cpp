@@ -143,8 +143,12 @@ void TRunPrinter::Outcome(const jobs::TFileOutcome& outcome)
     const std::lock_guard lock(mutex_);
     count_ += countOf(outcome);
     if (OutcomeFailed(outcome.Status)) anyFailed_ = true;
-    if (options_.Quiet) return;
     bar_.clear();
+    if (!outcome.Reason.empty()) {
+        std::cout << std::flush;
+        std::cerr << "vrx: " << outcome.File.path() << ": " << outcome.Reason << "\n";
+    }
+    if (options_.Quiet) return;
     std::cout << (options_.Json ? FileJson(outcome) : FileLine(outcome)) << '\n' << std::flush;
 }
 

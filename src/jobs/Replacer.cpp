@@ -2,6 +2,7 @@
 #include "jobs/OfficeEngines.h"
 
 #include "engines/EncodedRewrite.h"
+#include "engines/RegexReplacer.h"
 #include "engines/ResultCodes.h"
 #include "platform/FileInfo.h"
 #include "platform/Files.h"
@@ -66,6 +67,7 @@ void TReplacer::processFile(const TChosenFile& item, TTextReplacer& text, TDocum
                             std::unique_ptr<TDocumentReplacer> (&documents)[4])
 {
     const std::string path = item.path();
+    reason_.clear();
     currentDone_.store(0, std::memory_order_relaxed);
     const auto info = os::fileInfo(path);
     currentSize_.store(info ? info->size : 0, std::memory_order_relaxed);
@@ -75,7 +77,9 @@ void TReplacer::processFile(const TChosenFile& item, TTextReplacer& text, TDocum
     std::int64_t sizeBefore = 0;
     std::int32_t count = 0;
     const TDocumentKind kind = kinds.DocumentKind(item.name);
-    if (kind == TDocumentKind::Plain) {
+    if (job_.Regex) {
+        status = processWithRegex(path, kind, sizeBefore, count);
+    } else if (kind == TDocumentKind::Plain) {
         // The engine leaves these alone for a file it cannot open; do not report the last file's.
         text.FileSize = 0;
         text.ReplaceCount = 0;
@@ -108,11 +112,41 @@ void TReplacer::processFile(const TChosenFile& item, TTextReplacer& text, TDocum
         count = engine->ReplaceCount();
         extra = engine->Extra();
     }
+    if (!reason_.empty()) host_.OnFileReason(reason_);
     // Failed files keep their content, so their size now is still worth showing.
     const std::int64_t sizeAfter = status == kResultNotFound ? -1 : os::fileSize64(path);
     host_.OnFileStatus(PanelReport(status, sizeAfter));
     host_.OnFileResult(status, extra, count, sizeBefore, sizeAfter);
     filesDone_.fetch_add(1, std::memory_order_relaxed);
+}
+
+int TReplacer::processWithRegex(const std::string& path, TDocumentKind kind, std::int64_t& sizeBefore,
+                                std::int32_t& count)
+{
+    if (kind != TDocumentKind::Plain) {
+        reason_ = "a regular expression reads plain text files only";
+        return kResultNotSupported;
+    }
+    TRegexReplacer engine(&stop_, *job_.Regex, job_.RegexReplacement.get(), job_.CreateBackup, job_.RegexReach);
+    engine.Progress = &currentDone_;
+    int status = kResultFailed;
+    const auto encoding = DetectFileEncoding(path, job_.DetectUtf16WithoutMark);
+    if (encoding && encoding->encoding != TextEncoding::Bytes) {
+        TRegexReplacer unicode(&stop_, *job_.Regex, job_.RegexReplacement.get(), false, job_.RegexReach);
+        unicode.Progress = &currentDone_;
+        TEncodedRewrite rewrite;
+        status = rewrite.Run(engine, path, *encoding, job_.Mode != kModeJustFind, [&](const std::string& work) {
+            const int result = unicode.ProcessFile(work);
+            return TWorkResult{result, unicode.ReplaceCount};
+        });
+        reason_ = !unicode.Reason().empty() ? unicode.Reason() : rewrite.reason();
+    } else {
+        status = engine.ProcessFile(path);
+        reason_ = engine.Reason();
+    }
+    sizeBefore = engine.FileSize;
+    count = engine.ReplaceCount;
+    return status;
 }
 
 void TReplacer::Execute()

@@ -6,6 +6,7 @@
 #include "core/ChosenFile.h"
 
 #include <cstdint>
+#include <string>
 
 namespace vrx::jobs {
 
@@ -16,6 +17,8 @@ public:
     virtual bool OnGetNextFile(TChosenFile& item) = 0;
     // The outcome for the file's panel entry (status mark, new size, removal).
     virtual void OnFileStatus(const TFileResult& report) = 0;
+    // Why the file in hand failed, in words, when the engine can say; before its result.
+    virtual void OnFileReason(const std::string& reason) { (void)reason; }
     // The outcome for the results: result code, engine detail code, replacements, sizes.
     virtual void OnFileResult(int status, int extra, std::int32_t count, std::int64_t sizeBefore,
                               std::int64_t sizeAfter) = 0;

@@ -14,7 +14,8 @@ void TResultsHost::OnFileResult(int status, int extra, std::int32_t count, std::
                                 std::int64_t sizeAfter)
 {
     model_.ShowFileResult(status, extra, count, sizeBefore, sizeAfter);
-    if (OnOutcome) OnOutcome(TFileOutcome{current_, status, extra, count, sizeBefore, sizeAfter});
+    if (OnOutcome) OnOutcome(TFileOutcome{current_, status, extra, count, sizeBefore, sizeAfter, reason_});
+    reason_.clear();
 }
 
 }  // namespace vrx::jobs

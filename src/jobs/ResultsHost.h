@@ -18,6 +18,7 @@ struct TFileOutcome {
     std::int32_t Count = 0;
     std::int64_t SizeBefore = 0;
     std::int64_t SizeAfter = 0;
+    std::string Reason;   // why it failed, when the engine said
 };
 
 class TResultsHost : public TReplacerHost {
@@ -32,11 +33,13 @@ public:
     void OnFileResult(int status, int extra, std::int32_t count, std::int64_t sizeBefore,
                       std::int64_t sizeAfter) override;
     void OnRunEnded(int finalState) override { model_.RunEnded(finalState); }
+    void OnFileReason(const std::string& reason) override { reason_ = reason; }
 
 private:
     ChosenFileSource& source_;
     results::TResultsModel& model_;
     TChosenFile current_;
+    std::string reason_;
 };
 
 }  // namespace vrx::jobs
