@@ -23,22 +23,18 @@ bool TRegexReplacer::feed(int sourceFd, TRegexStream& stream)
 {
     std::vector<char> piece(pieceSize_);
     std::int64_t remaining = FileSize;
-    if (remaining == 0) return stream.Feed(nullptr, 0, true);
+    if (remaining == 0) return stream.Feed(nullptr, 0, true) || Fail(EngineReason(stream.Reason()));
     while (remaining > 0) {
-        if (IsAborted()) return false;
+        if (IsAborted()) return Fail(EngineReason("stopped"));
         const std::size_t want =
             remaining < static_cast<std::int64_t>(pieceSize_) ? static_cast<std::size_t>(remaining) : pieceSize_;
+        const ssize_t got = os::readFull(sourceFd, piece.data(), want);
+        if (got < 0) return FailSystem("reading the file");
         // A file that shrank while being read is a failure, not a shorter result.
-        if (os::readFull(sourceFd, piece.data(), want) != static_cast<ssize_t>(want)) {
-            reason_ = "the file changed while it was read";
-            return false;
-        }
+        if (got != static_cast<ssize_t>(want)) return Fail(EngineReason(kChangedDuringRun));
         remaining -= static_cast<std::int64_t>(want);
         if (Progress != nullptr) Progress->store(FileSize - remaining, std::memory_order_relaxed);
-        if (!stream.Feed(piece.data(), want, remaining == 0)) {
-            reason_ = stream.Reason();
-            return false;
-        }
+        if (!stream.Feed(piece.data(), want, remaining == 0)) return Fail(EngineReason(stream.Reason()));
         if (stream.Found()) return true;
     }
     return true;
@@ -54,7 +50,7 @@ int TRegexReplacer::rewrite(const std::string& fileName)
     bool ok = feed(files.sourceFd(), stream);
     ReplaceCount = static_cast<std::int32_t>(stream.Count());
     // Nothing to replace: no temporary file was made.
-    if (ok && ReplaceCount > 0) ok = output.finish();
+    if (ok && ReplaceCount > 0) ok = output.finish() || FailSystem("writing the temporary file");
     return FinishReplace(files, ok);
 }
 
@@ -77,7 +73,7 @@ int TRegexReplacer::count(const std::string& fileName)
 
 int TRegexReplacer::ProcessFile(const std::string& fileName)
 {
-    reason_.clear();
+    Reason = {};
     ReplaceCount = 0;
     return replacement_ == nullptr ? count(fileName) : rewrite(fileName);
 }

@@ -19,9 +19,8 @@ public:
     TRegexReplacer(const std::atomic<bool>* owner, const TRegex& regex, const TRegexReplacement* replacement,
                    bool createBackup, std::size_t maxReach = kDefaultRegexReach);
 
-    // The file's result code; FileSize and ReplaceCount describe it, Reason() why it failed.
+    // The file's result code; FileSize and ReplaceCount describe it, Reason why it failed.
     int ProcessFile(const std::string& fileName);
-    const std::string& Reason() const { return reason_; }
 
     // Tests use small pieces to put piece boundaries everywhere; 0 restores the standard size.
     void SetPieceSize(std::size_t size) { pieceSize_ = size == 0 ? kPieceSize : size; }
@@ -35,7 +34,6 @@ private:
     const TRegexReplacement* replacement_;
     std::size_t maxReach_;
     std::size_t pieceSize_ = kPieceSize;
-    std::string reason_;
 };
 
 // Whether the file holds a match: the Finder's content test with a regular expression. False

@@ -46,7 +46,7 @@ public:
 private:
     void processFile(const TChosenFile& item, engines::TTextReplacer& text, TDocumentKindLists& kinds,
                      std::unique_ptr<TDocumentReplacer> (&documents)[4]);
-    int processWithRegex(const std::string& path, TDocumentKind kind, std::int64_t& sizeBefore, std::int32_t& count);
+    void processWithRegex(const std::string& path, TDocumentKind kind, TFileReport& result);
 
     TReplacerHost& host_;
     TReplaceJob job_;
@@ -58,7 +58,6 @@ private:
     std::atomic<std::int64_t> currentDone_{0};
     std::atomic<std::int64_t> currentSize_{0};
     std::thread thread_;
-    std::string reason_;   // why the file in hand failed, when an engine says
 };
 
 // The panel report for a result code: the flags and size of TFileResult (status marks 0x40

@@ -32,7 +32,7 @@ TEST(RegexCommand, ReplacesInPlainFilesAndTellsWhyOthersFail)
     EXPECT_EQ(run.status, 1) << run.out;   // the document is not supported
     EXPECT_EQ(test::readFile(plain), "21.12.2024 and 02.01.1999\n");
     EXPECT_EQ(test::readFile(wide), std::string("\xff\xfe" "2\0" "1\0" ".\0" "1\0" "2\0" ".\0" "2\0" "0\0" "2\0" "4\0", 22));
-    EXPECT_NE(run.out.find(document + ": a regular expression reads plain text files only"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(document + "\ta regular expression reads plain text files only"), std::string::npos) << run.out;
 
     const test::ProgramRun tooFar = vrx({"--find", "2024-1+$", "--with", "x", "--match-reach", "1k", reach});
     EXPECT_EQ(tooFar.status, 1);

@@ -103,7 +103,7 @@ TEST(RegexEngine, FilesAcrossPiecesAndTheReachBound)
     const std::string tooLong = "<b>" + std::string(10000, 'x') + "</b>";
     const std::string big = dir.write("big.txt", tooLong);
     EXPECT_EQ(engine.ProcessFile(big), kResultFailed);
-    EXPECT_NE(engine.Reason().find("4 KiB"), std::string::npos) << engine.Reason();
+    EXPECT_NE(engine.Reason.Text.find("4 KiB"), std::string::npos) << engine.Reason.Text;
     EXPECT_EQ(test::readFile(big), tooLong);
     EXPECT_EQ(test::namesIn(dir.path()), (std::vector<std::string>{"a.txt", "big.txt"}));
 
