@@ -57,6 +57,8 @@ struct TReplaceJob {
     std::shared_ptr<const engines::TRegex> Regex;
     std::shared_ptr<const engines::TRegexReplacement> RegexReplacement;
     std::size_t RegexReach = engines::kDefaultRegexReach;
+    // What files without a mark are read as: "bytes", or the code page the texts were converted to.
+    std::string UnmarkedEncoding = "bytes";
 };
 
 bool IsReplaceMode(int mode);
