@@ -2,11 +2,14 @@
 
 #include "batch/BatchTextReplacer.h"
 #include "jobs/FileMacros.h"
+#include "jobs/Preview.h"
 #include "jobs/Replacer.h"
 #include "engines/EncodedRewrite.h"
 #include "engines/ResultCodes.h"
 #include "platform/FileInfo.h"
 #include "platform/Files.h"
+
+#include <optional>
 
 namespace vrx::batch {
 
@@ -66,76 +69,82 @@ void TBatchReplacer::run()
     TChosenFile item;
     bool more = host_.OnGetNextFile(item);
     while (more && !frame_.StopRequested()) {
-        const auto info = os::fileInfo(item.path());
-        if (!info || !info->isDirectory()) processFile(item, kinds, engine);
+        const std::string original = item.path();
+        const auto info = os::fileInfo(original);
+        if (info && info->isDirectory()) {
+            more = host_.OnGetNextFile(item);
+            continue;
+        }
+        // A preview works on a copy; the rest of this pass never sees the original then.
+        std::optional<jobs::TPreviewCopy> preview;
+        if (preview_ != nullptr) preview.emplace(original);
+        const std::string& path = preview ? preview->enginePath() : original;
+        jobs::TFileReport result;
+        result.SizeBefore = os::fileSize64(path);
+        result.Status = engines::kResultFailed;
+        const jobs::TDocumentKind kind = kinds.DocumentKind(item.name);
+        const auto step = [&] {
+            if (hasMacros_) {
+                // A table that yields no block for this file keeps the previous one.
+                if (auto expanded = ExpandMacros(table_, original, fileCounter_, currentLocalDateTime())) {
+                    block_ = std::move(*expanded);
+                    program_ = BatchProgram::compile(block_);
+                }
+                ++fileCounter_;
+            }
+            if (preview && !preview->ok()) {
+                result.Reason = engines::SystemReason("no private copy to preview on", errno);
+            } else if (kind != jobs::TDocumentKind::Plain) {
+                if (documents_ && documents_->HasEngine(kind)) {
+                    result.Status = documents_->ProcessFile(kind, path, block_, static_cast<int>(block_.size()),
+                                                            result.Count, result.Extra);
+                    result.Reason = documents_->Reason();
+                } else {
+                    result.Status = engines::kResultNotSupported;
+                }
+            } else {
+                engine.Reason = {};
+                const auto encoding = engines::DetectFileEncoding(path, DetectUtf16WithoutMark, UnmarkedCodePage);
+                if (encoding) result.Encoding = engines::EncodingName(*encoding);
+                if (encoding && encoding->encoding != engines::TextEncoding::Bytes) {
+                    TBatchTextReplacer unicode(&frame_.StopFlag(), false);
+                    if (pieceSize_ > 0) unicode.SetPieceSize(pieceSize_);
+                    engines::TEncodedRewrite rewrite;
+                    result.Status = rewrite.Run(engine, path, *encoding, true, [&](const std::string& work) {
+                        const int status = unicode.BatchReplaceInFile(work, program_);
+                        return engines::TWorkResult{status, unicode.ReplaceCount};
+                    });
+                    result.Reason = engines::EncodedReason(rewrite, engine, unicode);
+                } else {
+                    result.Status = engine.BatchReplaceInFile(path, program_);
+                    result.Reason = engine.Reason;
+                }
+                result.Count = engine.ReplaceCount;
+            }
+        };
+        if (const auto error = CatchFileStep(step)) {
+            // The file fails with the message; the run goes on with the next one.
+            result = jobs::TFileReport{};
+            result.SizeBefore = os::fileSize64(path);
+            result.Status = engines::kResultFailed;
+            result.Reason = engines::EngineReason(*error);
+        }
+        TFileResult report;
+        report.flags = BatchReportFlags(result.Status);
+        // Every outcome reports the size the file has now (-1 once it is gone), never a value
+        // left over from the previous file.
+        result.SizeAfter = result.Status == engines::kResultNotFound ? -1 : os::fileSize64(path);
+        if (preview && preview->copied()) preview_->OnPreview(original, path, kind, result.Status);
+        if (report.flags & kResultNewSize) report.newSize = result.SizeAfter;
+        host_.OnFileStatus(report);
+        host_.OnFileResult(result);
+        filesDone_.fetch_add(1);
+        replacements_.fetch_add(result.Count);
         if (!frame_.StopRequested()) more = host_.OnGetNextFile(item);
     }
     const int finalState = frame_.StopRequested() ? jobs::kFinalStopped : jobs::kFinalCompleted;
     host_.OnRunEnded(finalState);
     finalState_ = finalState;
-}
-
-void TBatchReplacer::processFile(const TChosenFile& item, const jobs::TDocumentKindLists& kinds,
-                                 TBatchTextReplacer& engine)
-{
-    const std::string path = item.path();
-    jobs::TFileReport result;
-    result.SizeBefore = os::fileSize64(path);
-    result.Status = engines::kResultFailed;
-    const auto step = [&] {
-        if (hasMacros_) {
-            // A table that yields no block for this file keeps the previous one.
-            if (auto expanded = ExpandMacros(table_, path, fileCounter_, currentLocalDateTime())) {
-                block_ = std::move(*expanded);
-                program_ = BatchProgram::compile(block_);
-            }
-            ++fileCounter_;
-        }
-        const jobs::TDocumentKind kind = kinds.DocumentKind(item.name);
-        if (kind != jobs::TDocumentKind::Plain) {
-            if (documents_ && documents_->HasEngine(kind)) {
-                result.Status = documents_->ProcessFile(kind, path, block_, static_cast<int>(block_.size()),
-                                                        result.Count, result.Extra);
-                result.Reason = documents_->Reason();
-            } else {
-                result.Status = engines::kResultNotSupported;
-            }
-        } else {
-            engine.Reason = {};
-            const auto encoding = engines::DetectFileEncoding(path, DetectUtf16WithoutMark, UnmarkedCodePage);
-            if (encoding && encoding->encoding != engines::TextEncoding::Bytes) {
-                TBatchTextReplacer unicode(&frame_.StopFlag(), false);
-                if (pieceSize_ > 0) unicode.SetPieceSize(pieceSize_);
-                engines::TEncodedRewrite rewrite;
-                result.Status = rewrite.Run(engine, path, *encoding, true, [&](const std::string& work) {
-                    const int status = unicode.BatchReplaceInFile(work, program_);
-                    return engines::TWorkResult{status, unicode.ReplaceCount};
-                });
-                result.Reason = engines::EncodedReason(rewrite, engine, unicode);
-            } else {
-                result.Status = engine.BatchReplaceInFile(path, program_);
-                result.Reason = engine.Reason;
-            }
-            result.Count = engine.ReplaceCount;
-        }
-    };
-    if (const auto error = CatchFileStep(step)) {
-        // The file fails with the message; the run goes on with the next one.
-        result = jobs::TFileReport{};
-        result.SizeBefore = os::fileSize64(path);
-        result.Status = engines::kResultFailed;
-        result.Reason = engines::EngineReason(*error);
-    }
-    TFileResult report;
-    report.flags = BatchReportFlags(result.Status);
-    // Every outcome reports the size the file has now (-1 once it is gone), never a value
-    // left over from the previous file.
-    result.SizeAfter = result.Status == engines::kResultNotFound ? -1 : os::fileSize64(path);
-    if (report.flags & kResultNewSize) report.newSize = result.SizeAfter;
-    host_.OnFileStatus(report);
-    host_.OnFileResult(result);
-    filesDone_.fetch_add(1);
-    replacements_.fetch_add(result.Count);
 }
 
 }  // namespace vrx::batch

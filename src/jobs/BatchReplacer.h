@@ -8,6 +8,7 @@
 #include "core/ChosenFile.h"
 #include "core/WorkerFrame.h"
 #include "jobs/DocumentEngines.h"
+#include "jobs/Preview.h"
 #include "jobs/ReplacerHost.h"
 #include "tables/ReplacementTable.h"
 
@@ -40,8 +41,6 @@ public:
 // keeps the choice of a vanished file).
 std::uint32_t BatchReportFlags(int status);
 
-class TBatchTextReplacer;
-
 class TBatchReplacer {
 public:
     // table: the three columns the block was compiled from (needed to fill in file macros).
@@ -52,6 +51,9 @@ public:
     TBatchReplacer& operator=(const TBatchReplacer&) = delete;
 
     void SetDocumentEngines(TBatchDocumentEngines* engines) { documents_ = engines; }
+    // A preview: every file is worked on as a copy, shown to the observer (not owned), and the
+    // files themselves stay as they are.
+    void SetPreview(jobs::TPreviewObserver* observer) { preview_ = observer; }
     // Plain files with a byte-order mark are changed in their own encoding; these add UTF-16
     // recognised without a mark and an 8-bit code page for files without one (empty: bytes).
     bool DetectUtf16WithoutMark = false;
@@ -82,7 +84,6 @@ public:
 private:
     void run();
     void runFailed();
-    void processFile(const TChosenFile& item, const jobs::TDocumentKindLists& kinds, TBatchTextReplacer& engine);
 
     TBatchReplacerHost& host_;
     tables::TReplacementTable table_;
@@ -91,6 +92,7 @@ private:
     bool createBackup_;
     bool hasMacros_ = false;
     TBatchDocumentEngines* documents_ = nullptr;
+    jobs::TPreviewObserver* preview_ = nullptr;
     std::size_t pieceSize_ = 0;
     std::atomic<std::int64_t> filesDone_{0};
     std::atomic<std::int64_t> replacements_{0};

@@ -1,11 +1,15 @@
 #include "jobs/Replacer.h"
 #include "jobs/OfficeEngines.h"
+#include "jobs/Preview.h"
 
 #include "engines/EncodedRewrite.h"
+#include "engines/RegexReplacer.h"
 #include "engines/ResultCodes.h"
 #include "platform/FileInfo.h"
 #include "platform/Files.h"
 
+#include <cerrno>
+#include <optional>
 #include <stdexcept>
 
 namespace vrx::jobs {
@@ -63,64 +67,67 @@ void TReplacer::runFailed()
     host_.OnRunEnded(kFinalFailed);
 }
 
-TFileReport TReplacer::runEngine(const TChosenFile& item, TTextReplacer& text, TDocumentKindLists& kinds,
-                                 std::unique_ptr<TDocumentReplacer> (&documents)[4])
-{
-    const std::string path = item.path();
-    const std::atomic<bool>* stop = &frame_.StopFlag();
-    TFileReport result;
-    result.Status = kResultFailed;
-    const TDocumentKind kind = kinds.DocumentKind(item.name);
-    if (kind == TDocumentKind::Plain) {
-        // The engine leaves these alone for a file it cannot open; do not report the last file's.
-        text.FileSize = 0;
-        text.ReplaceCount = 0;
-        text.Reason = {};
-        const auto encoding = DetectFileEncoding(path, job_.DetectUtf16WithoutMark);
-        if (encoding && encoding->encoding != TextEncoding::Bytes) {
-            TTextReplacer unicode(stop, job_.Mode, &job_.UnicodeRequest, false);
-            unicode.FirstPartLen = job_.UnicodeFirstPartLen;
-            unicode.Progress = &currentDone_;
-            TEncodedRewrite rewrite;
-            result.Status = rewrite.Run(text, path, *encoding, job_.Mode != kModeJustFind, [&](const std::string& work) {
-                const int status = unicode.ProcessFile(work);
-                return TWorkResult{status, unicode.ReplaceCount};
-            });
-            result.Reason = EncodedReason(rewrite, text, unicode);
-        } else {
-            result.Status = text.ProcessFile(path);
-            result.Reason = text.Reason;
-        }
-        result.SizeBefore = text.FileSize;
-        result.Count = text.ReplaceCount;
-    } else {
-        auto& engine = documents[static_cast<int>(kind) - 1];
-        if (!engine) {
-            // Made on first use: a document engine may start an office program.
-            const TEngineSetup setup{stop, job_.Mode, &job_.Request, job_.CreateBackup, job_.FirstPartLen,
-                                     parameters_};
-            engine = factory_(kind, setup);
-            if (!engine) engine = std::make_unique<TUnsupportedDocument>();
-        }
-        result.Status = engine->ProcessFile(path);
-        result.SizeBefore = engine->FileSize();
-        result.Count = engine->ReplaceCount();
-        result.Extra = engine->Extra();
-        result.Reason = engine->Reason();
-    }
-    return result;
-}
-
 void TReplacer::processFile(const TChosenFile& item, TTextReplacer& text, TDocumentKindLists& kinds,
                             std::unique_ptr<TDocumentReplacer> (&documents)[4])
 {
-    const std::string path = item.path();
+    const std::string original = item.path();
     currentDone_.store(0, std::memory_order_relaxed);
-    const auto info = os::fileInfo(path);
+    const auto info = os::fileInfo(original);
     currentSize_.store(info ? info->size : 0, std::memory_order_relaxed);
+    // A preview works on a copy; the rest of this function never sees the original then.
+    std::optional<TPreviewCopy> preview;
+    if (preview_ != nullptr) preview.emplace(original);
+    const std::string& path = preview ? preview->enginePath() : original;
 
     TFileReport result;
-    if (const auto error = CatchFileStep([&] { result = runEngine(item, text, kinds, documents); })) {
+    result.Status = kResultFailed;
+    const TDocumentKind kind = kinds.DocumentKind(item.name);
+    const auto step = [&] {
+        if (preview && !preview->ok()) {
+            result.Reason = SystemReason("no private copy to preview on", errno);
+        } else if (job_.Regex) {
+            processWithRegex(path, kind, result);
+        } else if (kind == TDocumentKind::Plain) {
+            // The engine leaves these alone for a file it cannot open; do not report the last file's.
+            text.FileSize = 0;
+            text.ReplaceCount = 0;
+            text.Reason = {};
+            const auto encoding = DetectFileEncoding(path, job_.DetectUtf16WithoutMark);
+            if (encoding)
+                result.Encoding = encoding->encoding == TextEncoding::Bytes ? job_.UnmarkedEncoding : EncodingName(*encoding);
+            if (encoding && encoding->encoding != TextEncoding::Bytes) {
+                TTextReplacer unicode(&frame_.StopFlag(), job_.Mode, &job_.UnicodeRequest, false);
+                unicode.FirstPartLen = job_.UnicodeFirstPartLen;
+                unicode.Progress = &currentDone_;
+                TEncodedRewrite rewrite;
+                result.Status = rewrite.Run(text, path, *encoding, job_.Mode != kModeJustFind, [&](const std::string& work) {
+                    const int status = unicode.ProcessFile(work);
+                    return TWorkResult{status, unicode.ReplaceCount};
+                });
+                result.Reason = EncodedReason(rewrite, text, unicode);
+            } else {
+                result.Status = text.ProcessFile(path);
+                result.Reason = text.Reason;
+            }
+            result.SizeBefore = text.FileSize;
+            result.Count = text.ReplaceCount;
+        } else {
+            auto& engine = documents[static_cast<int>(kind) - 1];
+            if (!engine) {
+                // Made on first use: a document engine may start an office program.
+                const TEngineSetup setup{&frame_.StopFlag(), job_.Mode, &job_.Request, job_.CreateBackup, job_.FirstPartLen,
+                                         parameters_};
+                engine = factory_(kind, setup);
+                if (!engine) engine = std::make_unique<TUnsupportedDocument>();
+            }
+            result.Status = engine->ProcessFile(path);
+            result.SizeBefore = engine->FileSize();
+            result.Count = engine->ReplaceCount();
+            result.Extra = engine->Extra();
+            result.Reason = engine->Reason();
+        }
+    };
+    if (const auto error = CatchFileStep(step)) {
         // The file fails with the message; the run goes on with the next one.
         result = TFileReport{};
         result.Status = kResultFailed;
@@ -128,9 +135,37 @@ void TReplacer::processFile(const TChosenFile& item, TTextReplacer& text, TDocum
     }
     // Failed files keep their content, so their size now is still worth showing.
     result.SizeAfter = result.Status == kResultNotFound ? -1 : os::fileSize64(path);
+    if (preview && preview->copied()) preview_->OnPreview(original, path, kind, result.Status);
     host_.OnFileStatus(PanelReport(result.Status, result.SizeAfter));
     host_.OnFileResult(result);
     filesDone_.fetch_add(1, std::memory_order_relaxed);
+}
+
+void TReplacer::processWithRegex(const std::string& path, TDocumentKind kind, TFileReport& result)
+{
+    if (kind != TDocumentKind::Plain) {
+        result.Status = kResultNotSupported;
+        result.Reason = EngineReason("a regular expression reads plain text files only");
+        return;
+    }
+    TRegexReplacer engine(&frame_.StopFlag(), *job_.Regex, job_.RegexReplacement.get(), job_.CreateBackup, job_.RegexReach);
+    engine.Progress = &currentDone_;
+    const auto encoding = DetectFileEncoding(path, job_.DetectUtf16WithoutMark);
+    if (encoding && encoding->encoding != TextEncoding::Bytes) {
+        TRegexReplacer unicode(&frame_.StopFlag(), *job_.Regex, job_.RegexReplacement.get(), false, job_.RegexReach);
+        unicode.Progress = &currentDone_;
+        TEncodedRewrite rewrite;
+        result.Status = rewrite.Run(engine, path, *encoding, job_.Mode != kModeJustFind, [&](const std::string& work) {
+            const int status = unicode.ProcessFile(work);
+            return TWorkResult{status, unicode.ReplaceCount};
+        });
+        result.Reason = EncodedReason(rewrite, engine, unicode);
+    } else {
+        result.Status = engine.ProcessFile(path);
+        result.Reason = engine.Reason;
+    }
+    result.SizeBefore = engine.FileSize;
+    result.Count = engine.ReplaceCount;
 }
 
 void TReplacer::run()

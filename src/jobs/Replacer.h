@@ -12,9 +12,10 @@
 
 #include <atomic>
 #include <cstdint>
-#include <string>
 
 namespace vrx::jobs {
+
+class TPreviewObserver;
 
 inline constexpr int kFinalStopped = 1;
 inline constexpr int kFinalCompleted = 2;
@@ -30,6 +31,10 @@ public:
     ~TReplacer();   // asks a running worker to stop and waits for it
     TReplacer(const TReplacer&) = delete;
     TReplacer& operator=(const TReplacer&) = delete;
+
+    // A preview: every file is worked on as a copy, shown to the observer (not owned), and the
+    // files themselves stay as they are.
+    void SetPreview(TPreviewObserver* observer) { preview_ = observer; }
 
     void Start();
     void Wait();
@@ -55,13 +60,13 @@ private:
     void runFailed();
     void processFile(const TChosenFile& item, engines::TTextReplacer& text, TDocumentKindLists& kinds,
                      std::unique_ptr<TDocumentReplacer> (&documents)[4]);
-    TFileReport runEngine(const TChosenFile& item, engines::TTextReplacer& text, TDocumentKindLists& kinds,
-                          std::unique_ptr<TDocumentReplacer> (&documents)[4]);
+    void processWithRegex(const std::string& path, TDocumentKind kind, TFileReport& result);
 
     TReplacerHost& host_;
     TReplaceJob job_;
     const TUserParameters* parameters_;
     TDocumentEngineFactory factory_;
+    TPreviewObserver* preview_ = nullptr;
     std::atomic<int> finalState_{0};
     std::atomic<std::int64_t> filesDone_{0};
     std::atomic<std::int64_t> currentDone_{0};

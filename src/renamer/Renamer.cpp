@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 namespace vrx {
 
@@ -38,6 +39,16 @@ std::int32_t TRenamer::Wait()
     frame_.Wait();
     return Outcome;
 }
+
+std::int32_t TRenamer::Execute()
+{
+    frame_.Execute([this] { run(); }, [this](const std::string&) { runFailed(); });
+    return Outcome;
+}
+
+// The journal is kept current as files move, so what moved before the exception can be undone
+// as after a killed run.
+void TRenamer::runFailed() { Outcome = kOutcomeFailed; }
 
 void TRenamer::finish(std::size_t index, std::int32_t status, int error, const std::string& finalPath)
 {
@@ -81,26 +92,6 @@ void TRenamer::finish(std::size_t index, std::int32_t status, int error, const s
     ++handled_;
 }
 
-std::int32_t TRenamer::Execute()
-{
-    frame_.Execute([this] { run(); }, [this](const std::string&) { runFailed(); });
-    return Outcome;
-}
-
-void TRenamer::runFailed()
-{
-    // Files moved before the exception keep their new names, so their undo is written too.
-    Outcome = kOutcomeFailed;
-    writeJournal();
-}
-
-void TRenamer::writeJournal()
-{
-    if (!journalPath_.empty() && (!journal_.moves.empty() || !journal_.createdFolders.empty()) &&
-        !WriteJournal(journalPath_, journal_))
-        journalError_ = std::string("the undo journal could not be written: ") + std::strerror(errno);
-}
-
 void TRenamer::run()
 {
     plan_ = PlanRenames(list_, settings_, probe_);
@@ -119,12 +110,24 @@ void TRenamer::run()
         itemOf.push_back(i);
         moves.push_back({item.oldPath, item.newPath, item.ignoreCase});
     }
+    // Kept current as files move, so a run that is killed can be undone as far as it went.
+    std::optional<TJournalWriter> running;
+    if (!journalPath_.empty()) running.emplace(journalPath_);
+    int journalErrno = 0;
+    const auto recorded = [&](bool written) {
+        if (!written && journalErrno == 0) journalErrno = errno == 0 ? EIO : errno;
+    };
     TMoveSequence sequence(std::move(moves));
     sequence.setBeforeMove([&](std::size_t m) {
         const std::size_t i = itemOf[m];
         if (plan_.items[i].newName.find('/') == std::string::npos) return;
-        for (std::string& folder : CreateSubfolders(list_[i].folder, plan_.items[i].newName))
+        for (std::string& folder : CreateSubfolders(list_[i].folder, plan_.items[i].newName)) {
+            if (running && journalErrno == 0) recorded(running->createdFolder(folder));
             journal_.createdFolders.push_back(std::move(folder));
+        }
+    });
+    sequence.setBeforeStep([&](std::size_t m, const std::string& from, const std::string& to) {
+        if (running && journalErrno == 0) recorded(running->step({from, to, plan_.items[itemOf[m]].identity}));
     });
     const auto report = [&](std::size_t m, const TMoveResult& moved) {
         finish(itemOf[m], moved.moved ? kRenameSuccessful : kRenameFailed, moved.error, moved.finalPath);
@@ -138,7 +141,14 @@ void TRenamer::run()
         else finish(i, kRenameFailed, 0, item.oldPath);
     }
 
-    writeJournal();
+    const bool anything = !journal_.moves.empty() || !journal_.createdFolders.empty();
+    if (running && journalErrno == 0 && (anything || running->started()) && !running->finish(journal_))
+        journalErrno = errno == 0 ? EIO : errno;
+    if (running && journalErrno != 0) {
+        journalError_ = std::string("the undo journal could not be written: ") + std::strerror(journalErrno);
+        // An older journal left in place would make undo revert some earlier, unrelated run.
+        os::unlink(journalPath_.c_str());
+    }
     Outcome = frame_.StopRequested() ? kOutcomeStopped : kOutcomeCompleted;
 }
 

@@ -104,7 +104,6 @@ public:
 private:
     void run();
     void runFailed();
-    void writeJournal();
     void finish(std::size_t index, std::int32_t status, int error, const std::string& finalPath);
 
     TRenameList list_;

@@ -180,9 +180,10 @@ TEST(Renamer, AnExceptionEndsTheRunAndKeepsTheUndoOfWhatMoved)
     EXPECT_EQ(renamer.Failure(), "the window is gone");
     EXPECT_EQ(test::folderContents(dir),
               (std::map<std::string, std::string>{{"x1", "a"}, {"x2", "b"}, {"c", "c"}}));
+    // As after a killed run: the journal holds every step taken, so undo can take them back.
     TRenameJournal journal;
-    ReadJournal(journalDir / "journal", journal);
-    EXPECT_EQ(journal.moves.size(), 2u);
+    EXPECT_EQ(ReadJournal(journalDir / "journal", journal), TJournalRead::Ok);
+    EXPECT_EQ(journal.steps.size(), 2u);
 }
 
 TEST(Renamer, ChainsAndRingsAreCarriedOutInAnOrderThatWorks)

@@ -446,6 +446,7 @@ void TOptions::showEvent(QShowEvent* event)
 void TOptions::Translate()
 {
     setWindowTitle(text(900));
+    tvOptions_->setAccessibleName(text(900));   // the list of the dialog's pages
     for (auto [widget, id] : captions_) {
         const QString t = text(id);
         if (auto* b = qobject_cast<QAbstractButton*>(widget))
@@ -695,6 +696,7 @@ void TOptions::PressedApply()
     const std::string name = row <= 0 ? std::string() : lstLanguage_->item(row)->text().toStdString();
     if (name != Translator().LanguageFileName()) {
         ChangeLanguage(Translator(), name, os::dataFolders());
+        context_.qtTexts.apply(Translator().LanguageFileName());
         ++languageSwitches_;
         Translate();
         if (form_ != nullptr) form_->TranslateMainForm();
