@@ -69,7 +69,7 @@ int TBatchReplacer::Run()
         const std::int64_t sizeBefore = os::fileSize64(path);
         int extra = 0;
         int status = engines::kResultFailed;
-        std::int32_t count = 0;
+        std::int64_t count = 0;
         if (hasMacros_) {
             // A table that yields no block for this file keeps the previous one.
             if (auto expanded = ExpandMacros(table_, path, fileCounter_, currentLocalDateTime())) {

@@ -14,7 +14,7 @@ public:
     explicit OfficeEngine(Args&&... args) : engine_(std::forward<Args>(args)...) {}
     int ProcessFile(const std::string& path) override { return engine_.ProcessFile(path); }
     std::int64_t FileSize() const override { return engine_.FileSize; }
-    std::int32_t ReplaceCount() const override { return engine_.ReplaceCount; }
+    std::int64_t ReplaceCount() const override { return engine_.ReplaceCount; }
     // The stage is the detail of a failed file only.
     int Extra() const override { return engine_.Stage; }
     Engine& engine() { return engine_; }

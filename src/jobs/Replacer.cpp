@@ -73,7 +73,7 @@ void TReplacer::processFile(const TChosenFile& item, TTextReplacer& text, TDocum
     int status = kResultFailed;
     int extra = 0;
     std::int64_t sizeBefore = 0;
-    std::int32_t count = 0;
+    std::int64_t count = 0;
     const TDocumentKind kind = kinds.DocumentKind(item.name);
     if (kind == TDocumentKind::Plain) {
         // The engine leaves these alone for a file it cannot open; do not report the last file's.

@@ -17,7 +17,7 @@ public:
     // The outcome for the file's panel entry (status mark, new size, removal).
     virtual void OnFileStatus(const TFileResult& report) = 0;
     // The outcome for the results: result code, engine detail code, replacements, sizes.
-    virtual void OnFileResult(int status, int extra, std::int32_t count, std::int64_t sizeBefore,
+    virtual void OnFileResult(int status, int extra, std::int64_t count, std::int64_t sizeBefore,
                               std::int64_t sizeAfter) = 0;
     // The run has ended; finalState is 1 when it was stopped, 2 when it ran to the end.
     virtual void OnRunEnded(int finalState) { (void)finalState; }

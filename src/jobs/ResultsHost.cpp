@@ -10,7 +10,7 @@ bool TResultsHost::OnGetNextFile(TChosenFile& item)
     return true;
 }
 
-void TResultsHost::OnFileResult(int status, int extra, std::int32_t count, std::int64_t sizeBefore,
+void TResultsHost::OnFileResult(int status, int extra, std::int64_t count, std::int64_t sizeBefore,
                                 std::int64_t sizeAfter)
 {
     model_.ShowFileResult(status, extra, count, sizeBefore, sizeAfter);

@@ -91,7 +91,7 @@ void TResultsModel::updateTotals()
     status_[3][4] = FormatFileSize(SuccessSizeAfter - SuccessSizeBefore);
 }
 
-void TResultsModel::ShowFileResult(int status, int stage, std::int32_t count, std::int64_t sizeBefore,
+void TResultsModel::ShowFileResult(int status, int stage, std::int64_t count, std::int64_t sizeBefore,
                                    std::int64_t sizeAfter)
 {
     if (info_.size() < 2) appendRow("");

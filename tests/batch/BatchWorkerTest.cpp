@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 struct Outcome {
     int status;
-    std::int32_t count;
+    std::int64_t count;
     std::int64_t before;
     std::int64_t after;
     std::uint32_t flags;
@@ -37,7 +37,7 @@ public:
         return true;
     }
     void OnFileStatus(const TFileResult& report) override { flags_ = report.flags; }
-    void OnFileResult(int status, int, std::int32_t count, std::int64_t before, std::int64_t after) override
+    void OnFileResult(int status, int, std::int64_t count, std::int64_t before, std::int64_t after) override
     {
         outcomes.push_back({status, count, before, after, flags_});
     }

@@ -34,7 +34,7 @@ struct Host : Base {
         return true;
     }
     void OnFileStatus(const TFileResult&) override {}
-    void OnFileResult(int status, int extra, std::int32_t count, std::int64_t, std::int64_t) override
+    void OnFileResult(int status, int extra, std::int64_t count, std::int64_t, std::int64_t) override
     {
         outcomes.push_back({status, extra, count});
     }

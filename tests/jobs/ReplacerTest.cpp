@@ -17,7 +17,7 @@ using namespace engines;
 
 struct Result {
     int status, extra;
-    std::int32_t count;
+    std::int64_t count;
     std::int64_t before, after;
     bool operator==(const Result&) const = default;
 };
@@ -41,7 +41,7 @@ public:
         return true;
     }
     void OnFileStatus(const TFileResult& report) override { reports.push_back(report); }
-    void OnFileResult(int status, int extra, std::int32_t count, std::int64_t before, std::int64_t after) override
+    void OnFileResult(int status, int extra, std::int64_t count, std::int64_t before, std::int64_t after) override
     {
         results.push_back({status, extra, count, before, after});
         if (afterResult) afterResult();
@@ -112,7 +112,7 @@ public:
     explicit StageEngine(TEngineSetup setup) : setup(setup) {}
     int ProcessFile(const std::string&) override { return kResultFailed; }
     std::int64_t FileSize() const override { return 42; }
-    std::int32_t ReplaceCount() const override { return 0; }
+    std::int64_t ReplaceCount() const override { return 0; }
     int Extra() const override { return 5; }
     TEngineSetup setup;
 };

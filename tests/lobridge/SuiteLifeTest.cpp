@@ -33,7 +33,7 @@ struct Row {
     std::string name;
     int status;
     int extra;
-    std::int32_t count;
+    std::int64_t count;
 };
 
 // Hands out the files in order; before each it may do something to the suite.
@@ -53,7 +53,7 @@ public:
         return true;
     }
     void OnFileStatus(const TFileResult&) override {}
-    void OnFileResult(int status, int extra, std::int32_t count, std::int64_t, std::int64_t) override
+    void OnFileResult(int status, int extra, std::int64_t count, std::int64_t, std::int64_t) override
     {
         rows.push_back({files[next_ - 1], status, extra, count});
     }

@@ -217,7 +217,7 @@ bool TViewRenReplacer::AddFileRow(ChosenFileSource& source, TChosenFile& item)
     return true;
 }
 
-void TViewRenReplacer::ShowFileResult(int status, int extra, std::int32_t count, std::int64_t sizeBefore,
+void TViewRenReplacer::ShowFileResult(int status, int extra, std::int64_t count, std::int64_t sizeBefore,
                                       std::int64_t sizeAfter)
 {
     model_.ShowFileResult(status, extra, count, sizeBefore, sizeAfter);
@@ -349,7 +349,7 @@ void ResultsWindowHost::OnFileStatus(const TFileResult& report)
     onGuiThread(&window_, [&] { source_.report(report); });
 }
 
-void ResultsWindowHost::OnFileResult(int status, int extra, std::int32_t count, std::int64_t sizeBefore,
+void ResultsWindowHost::OnFileResult(int status, int extra, std::int64_t count, std::int64_t sizeBefore,
                                      std::int64_t sizeAfter)
 {
     onGuiThread(&window_, [&] { window_.ShowFileResult(status, extra, count, sizeBefore, sizeAfter); });
