@@ -164,7 +164,7 @@ TEST(BatchWorker, AnExceptionFailsItsFileAndTheRunGoesOn)
     const std::string document = dir.write("letter.docx", "cat"), plain = dir.write("plain.txt", "cat");
     struct ThrowingEngines : batch::TBatchDocumentEngines {
         bool HasEngine(jobs::TDocumentKind) const override { return true; }
-        int ProcessFile(jobs::TDocumentKind, const std::string&, const batch::TBatchBlock&, int, std::int32_t&,
+        int ProcessFile(jobs::TDocumentKind, const std::string&, const batch::TBatchBlock&, int, std::int64_t&,
                         int&) override
         {
             throw std::runtime_error("the package is damaged");
