@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace vrx::fileops {
@@ -126,6 +127,8 @@ private:
     void tally(Result result);
     // The entry's final target, when source is the entry itself (an autorename changes it).
     void noteTarget(const Source& source, const std::string& target);
+    // Pending copies a killed run left in a folder this run writes into, once per folder.
+    void removeLeftovers(const std::string& folder);
 
     OperationSettings settings_;
     OperationHost& host_;
@@ -138,6 +141,7 @@ private:
     int lastError_ = 0;
     Tally tally_;
     std::string entrySource_;
+    std::unordered_set<std::string> cleanedFolders_;
     TWorkerFrame frame_;   // last: stopped and joined before the rest goes
 };
 
