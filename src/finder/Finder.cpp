@@ -117,7 +117,7 @@ void TFinder::setCurrentPath(std::string path)
 
 bool TFinder::ContainsTerms(const std::string& path)
 {
-    if (contentTest_) return contentTest_(path, &terminated_);
+    if (contentTest_) return contentTest_(path, &frame_.StopFlag());
     if (!terms_.hasTerms()) return true;
     if (!matcher_) matcher_ = std::make_unique<ContentMatcher>(terms_, AllWords);
     if (!scanner_) scanner_ = std::make_unique<ContentScanner>(*matcher_);
