@@ -58,7 +58,8 @@ public:
 private:
     void run();
     void runFailed();
-    void processFile(const TChosenFile& item, engines::TTextReplacer& text, TDocumentKindLists& kinds,
+    void processFile(const TChosenFile& item, engines::TTextReplacer& text, engines::TTextReplacer* lfText,
+                     TDocumentKindLists& kinds,
                      std::unique_ptr<TDocumentReplacer> (&documents)[4]);
     void processWithRegex(const std::string& path, TDocumentKind kind, TFileReport& result);
 
