@@ -97,6 +97,12 @@ std::string TFinder::StatusText() const
     return statusText_;
 }
 
+void TFinder::noteUnreadable(const std::string& path, int error)
+{
+    ++unreadableFolders_;
+    host_.folderUnreadable(path, error);
+}
+
 void TFinder::setCurrentPath(std::string path)
 {
     const std::lock_guard lock(textMutex_);
@@ -105,6 +111,7 @@ void TFinder::setCurrentPath(std::string path)
 
 bool TFinder::ContainsTerms(const std::string& path)
 {
+    if (contentTest_) return contentTest_(path, &terminated_);
     if (!terms_.hasTerms()) return true;
     if (!matcher_) matcher_ = std::make_unique<ContentMatcher>(terms_, AllWords);
     if (!scanner_) scanner_ = std::make_unique<ContentScanner>(*matcher_);
@@ -114,6 +121,7 @@ bool TFinder::ContainsTerms(const std::string& path)
 void TFinder::Execute()
 {
     finished_ = false;
+    unreadableFolders_ = 0;
     if (duplicatesMode()) {
         const std::uint32_t kind = duplicateKind();
         results_.KindOfSort = (kind & (kDuplicateSameSize | kDuplicateSameContent)) != 0 ? kSortSizeNameExt : kSortNameExtSize;
@@ -121,13 +129,13 @@ void TFinder::Execute()
     } else {
         filterFlags_ = kFilterAll;
     }
-    if (terms_.hasTerms()) {
+    if (HasTerms()) {
         matcher_ = std::make_unique<ContentMatcher>(terms_, AllWords);
         scanner_ = std::make_unique<ContentScanner>(*matcher_);
-        pool_ = std::make_unique<ContentScanPool>(*matcher_, scanThreads_);
+        pool_ = std::make_unique<ContentScanPool>(*matcher_, scanThreads_, contentTest_);
     }
     masks_.emplace(results_.MaskList);
-    pipelined_ = terms_.hasTerms() && scanThreads_ > 1 && SearchPaths.has_value();
+    pipelined_ = HasTerms() && scanThreads_ > 1 && SearchPaths.has_value();
     // With one search path no folder can be met twice (links to folders are not followed).
     if (!SearchPaths || SearchPaths->size() > 1 || pipelined_) visited_.emplace();
 
@@ -156,6 +164,9 @@ void TFinder::Execute()
     {
         const std::lock_guard lock(textMutex_);
         statusText_ = std::to_string(found) + statusSuffix_;
+        if (unreadableFolders_ > 0)
+            statusText_ += " (" + std::to_string(unreadableFolders_) +
+                           (unreadableFolders_ == 1 ? " folder" : " folders") + " could not be read)";
     }
     host_.statusTextChanged(StatusText());
     rowCount_ = rows;
@@ -164,6 +175,7 @@ void TFinder::Execute()
     scanner_.reset();
     matcher_.reset();
     terms_ = ContentTerms{};
+    contentTest_ = {};
     finished_ = true;
     host_.searchEnded();
 }
@@ -182,8 +194,10 @@ void TFinder::SearchFolder(const std::string& path)
     panels::AppendNode(path, results_);   // takes the lock for the growth
     const int node = results_.NodeCount + 1;
     std::vector<std::string> subFolders;
-    ReadFinderFolder(results_, node, *masks_, filterFlags_ | kFilterFinder, options_, Recurse ? &subFolders : nullptr);
-    if (terms_.hasTerms() && results_.node(node).EntryCount > 0) filterByContent(node);
+    if (!ReadFinderFolder(results_, node, *masks_, filterFlags_ | kFilterFinder, options_,
+                          Recurse ? &subFolders : nullptr))
+        noteUnreadable(path, errno);
+    if (HasTerms() && results_.node(node).EntryCount > 0) filterByContent(node);
     commitNode(slot, node);
     for (const std::string& name : subFolders) {
         if (terminated_) break;
@@ -222,8 +236,9 @@ void TFinder::searchAhead(const std::string& path)
     PendingFolder folder;
     folder.path = path;
     std::vector<std::string> subFolders;
-    ListFinderFolder(path, results_, *masks_, filterFlags_ | kFilterFinder, options_, folder.items,
-                     Recurse ? &subFolders : nullptr);
+    if (!ListFinderFolder(path, results_, *masks_, filterFlags_ | kFilterFinder, options_, folder.items,
+                          Recurse ? &subFolders : nullptr))
+        noteUnreadable(path, errno);
     folder.batch = std::make_shared<ScanBatch>();
     for (std::size_t i = 0; i < folder.items.size(); ++i) {
         const ListedItem& item = folder.items[i];
@@ -346,7 +361,7 @@ void TFinder::TestChosenFile(const std::string& folder, const std::string& name)
     item.size = info->isDirectory() ? 0 : static_cast<std::uint64_t>(info->size);
     item.writeTime = info->writeTime;
     if (!panels::EntryPasses(filterFlags_, results_.Filter, results_.MaskList, item, options_)) return;
-    if (terms_.hasTerms() && !ContainsTerms(path)) return;
+    if (HasTerms() && !ContainsTerms(path)) return;
     const int node = panels::FindOrAddNode(folder, results_);
     chosen_->copyCurrentEntry(results_, node, !duplicatesMode());
     if (!duplicatesMode()) {
