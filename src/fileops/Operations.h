@@ -12,8 +12,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <thread>
+#include <utility>
 #include <unordered_set>
 #include <vector>
 
@@ -138,6 +140,8 @@ private:
     Tally tally_;
     std::string entrySource_;
     std::unordered_set<std::string> cleanedFolders_;
+    // Files with several names copied in this run, by source identity: where the copy went.
+    std::map<std::pair<dev_t, ino_t>, std::string> copiedLinks_;
     std::thread thread_;
 };
 
