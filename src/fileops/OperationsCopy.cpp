@@ -243,7 +243,7 @@ TOperations::Result TOperations::copyOneFile(const Source& source, std::string t
             progress_.setFilePercent(percent);
             lastPercent = percent;
         }
-        return !stop_;
+        return !frame_.StopRequested();
     };
     const BlockCopyResult copied = sparse ? copySparseBlocks(in.get(), pending.fd(), size, buffer_, afterBlock)
                                           : copyBlocks(in.get(), pending.fd(), buffer_, afterBlock);
