@@ -7,11 +7,11 @@
 namespace vrx::lobridge {
 
 std::optional<int> StartSuiteDocument(SuiteDocumentStart engine, const std::string& fileName,
-                                      std::unique_ptr<SuiteDocument>& document)
+                                      std::unique_ptr<SuiteDocument>& document, std::string& reason)
 {
     engine.stage = documents::kStageNoApplication;
     if (!engine.suite || engine.suiteMissing) return engines::kResultFailed;
-    if (!engine.suite->Ensure()) {
+    if (!engine.suite->Ensure(&reason)) {
         if (!engine.suite->Available()) engine.suiteMissing = true;
         return engines::kResultFailed;
     }
@@ -23,8 +23,7 @@ std::optional<int> StartSuiteDocument(SuiteDocumentStart engine, const std::stri
     }
     if (!documents::CanChangeDocument(fileName)) return engines::kResultProtected;
     engine.stage = documents::kStageOpening;
-    std::string error;
-    document = engine.suite->Load(fileName, error);
+    document = engine.suite->Load(fileName, reason);
     if (!document) return engines::kResultFailed;
     return std::nullopt;
 }
