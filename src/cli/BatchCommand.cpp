@@ -1,7 +1,7 @@
 // vrx batch: a whole replacement table (.rtbl, .csv) over files, with file macros.
 
-#include "batch/BatchReplacer.h"
-#include "batch/OfficeBatchEngines.h"
+#include "jobs/BatchReplacer.h"
+#include "jobs/OfficeBatchEngines.h"
 #include "cli/CliSupport.h"
 #include "cli/Commands.h"
 #include "cli/FileRunCommand.h"
@@ -27,13 +27,19 @@ constexpr const char* kUsage =
     "  --backup           keep the old content as NAME.bak (or .bak0, .bak1, ...)\n"
     "  -r                 walk folders\n"
     "  --mask MASKS       with -r: only files matching these ;-separated masks (\"*.txt;*.md\")\n"
+    "  --files-from FILE  also the paths listed in FILE, one per line (- for standard input)\n"
+    "  -0, --null         the names of that list end with NUL bytes (as vrx find -0 writes them)\n"
     "  --json             one JSON object per file, then one with the totals\n"
     "  --report FILE      save the results as an HTML report\n"
     "  --quiet            print only the totals\n"
     "\n"
     "Each file gives a line: status, count, size before, size after, path (tab-separated).\n"
     "Exit status: 0 when every file was successful or unchanged, 1 otherwise, 2 for bad usage\n"
-    "or a table that cannot be used.\n";
+    "or a table that cannot be used.\n"
+    "\n"
+    "Examples:\n"
+    "  vrx batch --table fixes.rtbl --backup -r letters/\n"
+    "  vrx batch --table fixes.rtbl --json notes.txt\n";
 
 struct Arguments {
     std::string table;

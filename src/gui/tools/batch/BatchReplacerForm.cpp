@@ -1,6 +1,6 @@
 // The engines' headers name a method the way Qt spells a keyword: they come before Qt's.
-#include "batch/BatchReplacer.h"
-#include "batch/OfficeBatchEngines.h"
+#include "jobs/BatchReplacer.h"
+#include "jobs/OfficeBatchEngines.h"
 #include "lobridge/SuiteEngines.h"
 #include "tables/LoadTable.h"
 #include "tables/TableCompiler.h"

@@ -1,7 +1,7 @@
-#include "batch/BatchReplacer.h"
+#include "jobs/BatchReplacer.h"
 
 #include "batch/BatchTextReplacer.h"
-#include "batch/FileMacros.h"
+#include "jobs/FileMacros.h"
 #include "jobs/Replacer.h"
 #include "engines/ResultCodes.h"
 #include "platform/FileInfo.h"
