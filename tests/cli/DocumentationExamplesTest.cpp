@@ -91,6 +91,8 @@ const std::vector<Expected>& expectations()
         {.example = "vrx find --duplicates content ~/Pictures",
          .output = {"/Pictures/p1.png", "/Pictures/p2.png"},
          .notInOutput = {"p3.png"}},
+        {.example = "vrx find --text TODO --lines src/",
+         .output = {"/src/main.c:1:// TODO one\n", "/src/main.c:2:// TODO two\n"}},
         {.example = R"(vrx find --name "*.txt;*.md" --size ">1k" docs/)",
          .output = {"/docs/long.txt"},
          .notInOutput = {"a.txt", "b.md"}},
