@@ -41,8 +41,6 @@ public:
     int Mode;
     int Stage = kWriterStageStart;
     int PairCount = 1;
-    // Why the last file failed (the suite's own words), empty when it did not.
-    std::string Reason;
 
 private:
     int run(const std::string& fileName);

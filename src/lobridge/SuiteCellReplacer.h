@@ -32,8 +32,6 @@ public:
     std::int32_t FirstPartLen;
     int Stage = documents::kStageNoApplication;
     int PairCount = 1;
-    // Why the last file failed (the suite's own words), empty when it did not.
-    std::string Reason;
 
 private:
     int run(const std::string& fileName, std::unique_ptr<SuiteDocument>& document);

@@ -59,11 +59,11 @@ int TSuiteWordReplacer::optionFlags() const
 int TSuiteWordReplacer::ProcessFile(const std::string& fileName)
 {
     ReplaceCount = 0;
-    Reason.clear();
+    FailReason.clear();
     std::unique_ptr<SuiteDocument> document;
-    int result = ContainFailures(Reason, [&] { return run(fileName, document); });
+    int result = ContainFailures(FailReason, [&] { return run(fileName, document); });
     if (document) {
-        const int closed = ContainFailures(Reason, [&] {
+        const int closed = ContainFailures(FailReason, [&] {
             document->Close();
             return result;
         });
@@ -101,7 +101,7 @@ int TSuiteWordReplacer::runPair(SuiteDocument& document, const std::string& find
 
 int TSuiteWordReplacer::run(const std::string& fileName, std::unique_ptr<SuiteDocument>& document)
 {
-    if (const auto stop = StartSuiteDocument({suite_, suiteMissing_, Stage, FileSize}, fileName, document, Reason))
+    if (const auto stop = StartSuiteDocument({suite_, suiteMissing_, Stage, FileSize}, fileName, document, FailReason))
         return *stop;
     try {
         Stage = documents::kStageProtection;
@@ -154,7 +154,7 @@ int TSuiteWordReplacer::run(const std::string& fileName, std::unique_ptr<SuiteDo
         document->Store();
         return engines::kResultSuccessful;
     } catch (const SuiteFailure& e) {
-        Reason = e.what();
+        FailReason = e.what();
         return engines::kResultFailed;
     }
 }

@@ -30,8 +30,6 @@ public:
     int Mode;
     int Stage = documents::kStageNoApplication;
     int PairCount = 1;
-    // Why the last file failed (the suite's own words), empty when it did not.
-    std::string Reason;
 
 private:
     int optionFlags() const;

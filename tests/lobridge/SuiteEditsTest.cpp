@@ -263,7 +263,7 @@ TEST_F(SuiteEdits, ADocumentThatCrashesTheSuiteFailsAloneAndLeavesNoLock)
     const std::string path = test::CopyFixture(Edits().CommentOdt, dir_ / "alone", "commented.odt");
     TOOWriterReplacer engine(nullptr, documents::kModeReplace, &job.Request, nullptr, suite);
     EXPECT_EQ(engine.ProcessFile(path), engines::kResultFailed);
-    EXPECT_EQ(engine.Reason, kSuiteCrashed);
+    EXPECT_EQ(engine.FailReason, kSuiteCrashed);
 }
 
 }  // namespace
