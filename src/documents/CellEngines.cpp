@@ -84,7 +84,7 @@ int TCellDocumentReplacer::run(const std::string& fileName)
     Stage = kStageSaving;
     std::string error;
     if (!save(error)) {
-        FailReason = error;
+        Fail(engines::EngineReason(error));
         return engines::kResultFailed;
     }
     return engines::kResultSuccessful;
@@ -92,7 +92,7 @@ int TCellDocumentReplacer::run(const std::string& fileName)
 
 int TCellDocumentReplacer::partFailed()
 {
-    FailReason = refusal().empty() ? kNotWellFormed : refusal();
+    Fail(engines::EngineReason(refusal().empty() ? kNotWellFormed : refusal()));
     return engines::kResultFailed;
 }
 
@@ -100,7 +100,7 @@ TCellDocumentReplacer::Opened TMSExcelReplacer::open(const std::string& fileName
 {
     excel_.Limits = Limits;
     const PackageStatus status = excel_.Open(fileName);
-    FailReason = DescribePackageStatus(status);
+    Fail(engines::EngineReason(DescribePackageStatus(status)));
     switch (status) {
     case PackageStatus::Ok: break;
     case PackageStatus::Encrypted: return Opened::Protected;
@@ -119,7 +119,7 @@ TCellDocumentReplacer::Opened TMSPowerPointReplacer::open(const std::string& fil
 {
     powerPoint_.Limits = Limits;
     const PackageStatus status = powerPoint_.Open(fileName);
-    FailReason = DescribePackageStatus(status);
+    Fail(engines::EngineReason(DescribePackageStatus(status)));
     switch (status) {
     case PackageStatus::Ok: break;
     case PackageStatus::Encrypted: return Opened::Protected;

@@ -82,7 +82,7 @@ int WithinMemory(engines::TBaseReplacer& engine, F&& work)
     try {
         return work();
     } catch (const std::bad_alloc&) {
-        engine.FailReason = "not enough memory for this document";
+        engine.Fail(engines::EngineReason("not enough memory for this document"));
         return 1;   // failed
     }
 }

@@ -59,7 +59,7 @@ int TMSWordReplacer::runPair(std::u32string_view find, std::u32string_view repla
     const WordPassResult passed = word_.RunPasses(find, replace, flags, mode);
     if (passed == WordPassResult::Ok) return engines::kResultSuccessful;
     if (passed == WordPassResult::BadPattern) return engines::kResultFailed;
-    FailReason = word_.Refusal().empty() ? kNotWellFormed : word_.Refusal();
+    Fail(engines::EngineReason(word_.Refusal().empty() ? kNotWellFormed : word_.Refusal()));
     return engines::kResultFailed;
 }
 
@@ -68,7 +68,7 @@ int TMSWordReplacer::run(const std::string& fileName)
     // The older binary kinds need the office suite, which this layer is not.
     if (const auto result = StartDocument(*this, Stage, fileName, kWordOpenXmlMasks)) return *result;
     const PackageStatus status = word_.Open(fileName);
-    FailReason = DescribePackageStatus(status);
+    Fail(engines::EngineReason(DescribePackageStatus(status)));
     switch (status) {
     case PackageStatus::Ok: break;
     case PackageStatus::Encrypted: return engines::kResultProtected;
@@ -115,7 +115,7 @@ int TMSWordReplacer::run(const std::string& fileName)
     Stage = kStageSaving;
     std::string error;
     if (!word_.Save(Owner, error)) {
-        FailReason = error;
+        Fail(engines::EngineReason(error));
         return engines::kResultFailed;
     }
     return engines::kResultSuccessful;

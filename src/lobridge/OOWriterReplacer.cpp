@@ -33,8 +33,8 @@ void TOOWriterReplacer::SetBatch(int pairCount, documents::TBatchPairReader read
 int TOOWriterReplacer::ProcessFile(const std::string& fileName)
 {
     ReplaceCount = 0;
-    FailReason.clear();
-    return ContainFailures(FailReason, [&] { return run(fileName); });
+    Reason = {};
+    return ContainFailures(*this, [&] { return run(fileName); });
 }
 
 int TOOWriterReplacer::run(const std::string& fileName)
@@ -52,13 +52,13 @@ int TOOWriterReplacer::run(const std::string& fileName)
     TOpenOfficeWriter writer(*suite_);
     // Without the suite nothing can be searched: the file failed, it is not "unchanged".
     if (!writer.HasDesktop()) {
-        FailReason = writer.Error();
+        Fail(engines::EngineReason(writer.Error()));
         return engines::kResultFailed;
     }
     writer.Mode = Mode;
     Stage = kWriterStageLoading;
     if (!writer.Load(fileName)) {
-        FailReason = writer.Error();
+        Fail(engines::EngineReason(writer.Error()));
         return engines::kResultFailed;
     }
 
@@ -102,14 +102,14 @@ int TOOWriterReplacer::run(const std::string& fileName)
             }
         }
     } catch (const SuiteFailure& e) {
-        FailReason = e.what();
+        Fail(engines::EngineReason(e.what()));
         result = engines::kResultFailed;
     }
     if (result != engines::kResultFailed) Stage = kWriterStageFinished;
     try {
         writer.Close();
     } catch (const SuiteFailure& e) {
-        if (FailReason.empty()) FailReason = e.what();
+        Fail(engines::EngineReason(e.what()));
         result = engines::kResultFailed;
     }
     return result;

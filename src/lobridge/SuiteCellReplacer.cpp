@@ -29,11 +29,11 @@ void TSuiteCellReplacer::SetBatch(int pairCount, documents::TBatchPairReader rea
 int TSuiteCellReplacer::ProcessFile(const std::string& fileName)
 {
     ReplaceCount = 0;
-    FailReason.clear();
+    Reason = {};
     std::unique_ptr<SuiteDocument> document;
-    int result = ContainFailures(FailReason, [&] { return run(fileName, document); });
+    int result = ContainFailures(*this, [&] { return run(fileName, document); });
     if (document) {
-        const int closed = ContainFailures(FailReason, [&] {
+        const int closed = ContainFailures(*this, [&] {
             document->Close();
             return result;
         });
@@ -56,7 +56,7 @@ int TSuiteCellReplacer::pass(SuiteDocument& document, std::u32string_view find,
 
 int TSuiteCellReplacer::run(const std::string& fileName, std::unique_ptr<SuiteDocument>& document)
 {
-    if (const auto stop = StartSuiteDocument({suite_, suiteMissing_, Stage, FileSize}, fileName, document, FailReason)) {
+    if (const auto stop = StartSuiteDocument({suite_, suiteMissing_, Stage, FileSize}, fileName, document, Reason)) {
         // A presentation that does not open counts as protected, as with the application itself.
         const bool loadFailed = !document && Stage == documents::kStageOpening;
         return loadFailed && kind_ == Kind::Presentation ? engines::kResultProtected : *stop;
@@ -115,7 +115,7 @@ int TSuiteCellReplacer::run(const std::string& fileName, std::unique_ptr<SuiteDo
         document->Store();
         return engines::kResultSuccessful;
     } catch (const SuiteFailure& e) {
-        FailReason = e.what();
+        Fail(engines::EngineReason(e.what()));
         return engines::kResultFailed;
     }
 }

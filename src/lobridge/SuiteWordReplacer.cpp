@@ -59,11 +59,11 @@ int TSuiteWordReplacer::optionFlags() const
 int TSuiteWordReplacer::ProcessFile(const std::string& fileName)
 {
     ReplaceCount = 0;
-    FailReason.clear();
+    Reason = {};
     std::unique_ptr<SuiteDocument> document;
-    int result = ContainFailures(FailReason, [&] { return run(fileName, document); });
+    int result = ContainFailures(*this, [&] { return run(fileName, document); });
     if (document) {
-        const int closed = ContainFailures(FailReason, [&] {
+        const int closed = ContainFailures(*this, [&] {
             document->Close();
             return result;
         });
@@ -101,7 +101,7 @@ int TSuiteWordReplacer::runPair(SuiteDocument& document, const std::string& find
 
 int TSuiteWordReplacer::run(const std::string& fileName, std::unique_ptr<SuiteDocument>& document)
 {
-    if (const auto stop = StartSuiteDocument({suite_, suiteMissing_, Stage, FileSize}, fileName, document, FailReason))
+    if (const auto stop = StartSuiteDocument({suite_, suiteMissing_, Stage, FileSize}, fileName, document, Reason))
         return *stop;
     try {
         Stage = documents::kStageProtection;
@@ -154,7 +154,7 @@ int TSuiteWordReplacer::run(const std::string& fileName, std::unique_ptr<SuiteDo
         document->Store();
         return engines::kResultSuccessful;
     } catch (const SuiteFailure& e) {
-        FailReason = e.what();
+        Fail(engines::EngineReason(e.what()));
         return engines::kResultFailed;
     }
 }

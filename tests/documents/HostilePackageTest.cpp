@@ -35,7 +35,7 @@ Outcome runWord(const std::string& path, const TUserParameters* parameters = nul
     engine.CreateBackup = false;
     Outcome out;
     out.result = engine.ProcessFile(path);
-    out.reason = engine.FailReason;
+    out.reason = engine.Reason.Text;
     return out;
 }
 
@@ -44,7 +44,7 @@ Outcome runCells(TCellDocumentReplacer& engine, const std::string& path)
     engine.CreateBackup = false;
     Outcome out;
     out.result = engine.ProcessFile(path);
-    out.reason = engine.FailReason;
+    out.reason = engine.Reason.Text;
     return out;
 }
 

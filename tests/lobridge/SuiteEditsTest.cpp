@@ -218,6 +218,7 @@ TEST_F(SuiteEdits, ADocumentThatCrashesTheSuiteFailsAloneAndLeavesNoLock)
     struct Host final : jobs::TReplacerHost {
         std::vector<std::string> files;
         std::vector<std::pair<int, std::int32_t>> rows;
+        std::vector<std::string> reasons;
         size_t next = 0;
         bool OnGetNextFile(TChosenFile& item) override
         {
@@ -227,9 +228,10 @@ TEST_F(SuiteEdits, ADocumentThatCrashesTheSuiteFailsAloneAndLeavesNoLock)
             return true;
         }
         void OnFileStatus(const TFileResult&) override {}
-        void OnFileResult(int status, int, std::int32_t count, std::int64_t, std::int64_t) override
+        void OnFileResult(const jobs::TFileReport& r) override
         {
-            rows.emplace_back(status, count);
+            rows.emplace_back(r.Status, r.Count);
+            reasons.push_back(r.Reason.Text);
         }
     } host;
     std::vector<std::string> before;
@@ -251,6 +253,7 @@ TEST_F(SuiteEdits, ADocumentThatCrashesTheSuiteFailsAloneAndLeavesNoLock)
     for (size_t i = 0; i < entries.size(); ++i) {
         if (entries[i].commented) {
             EXPECT_EQ(host.rows[i].first, engines::kResultFailed) << entries[i].name;
+            EXPECT_EQ(host.reasons[i], kSuiteCrashed) << entries[i].name;
             EXPECT_TRUE(test::readFile(host.files[i]) == before[i]) << entries[i].name;
         } else {
             EXPECT_EQ(host.rows[i], std::make_pair(int(engines::kResultSuccessful), std::int32_t(4))) << entries[i].name;
@@ -259,11 +262,6 @@ TEST_F(SuiteEdits, ADocumentThatCrashesTheSuiteFailsAloneAndLeavesNoLock)
     for (const auto& entry : fs::directory_iterator(dir_.path()))
         EXPECT_EQ(entry.path().filename().string().rfind(".~lock.", 0), std::string::npos) << entry.path();
 
-    // The engine tells why.
-    const std::string path = test::CopyFixture(Edits().CommentOdt, dir_ / "alone", "commented.odt");
-    TOOWriterReplacer engine(nullptr, documents::kModeReplace, &job.Request, nullptr, suite);
-    EXPECT_EQ(engine.ProcessFile(path), engines::kResultFailed);
-    EXPECT_EQ(engine.FailReason, kSuiteCrashed);
 }
 
 }  // namespace
