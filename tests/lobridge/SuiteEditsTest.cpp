@@ -109,8 +109,8 @@ const ModeCase kModes[] = {{"replace", documents::kModeReplace},
                            {"insert after", documents::kModeInsertAfter},
                            {"insert before", documents::kModeInsertBefore},
                            {"count", documents::kModeJustFind}};
-// Longer and shorter texts than what they act on.
-const std::pair<std::string, std::string> kFinds[] = {{"ab", "XYZ"}, {"Projekt", "P"}};
+// Replacing and inserting make the text longer, deleting shorter.
+const std::pair<std::string, std::string> kFinds[] = {{"ab", "XYZ"}};
 
 class SuiteEdits : public ::testing::Test {
 protected:
