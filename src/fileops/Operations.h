@@ -16,6 +16,10 @@
 #include <thread>
 #include <vector>
 
+namespace vrx::undo {
+class TUndoRecorder;
+}
+
 namespace vrx::fileops {
 
 class PendingTarget;
@@ -40,6 +44,9 @@ struct OperationSettings {
     std::int64_t countToDo = 0;
     std::uint64_t bytesToDo = 0;
     std::vector<EntryMeasure> measures;   // per chosen entry, in walk order (the pre-scan's)
+    // When set, moves within a file system and deletes to the trash are written there first,
+    // so the run can be taken back.
+    undo::TUndoRecorder* undo = nullptr;
 };
 
 class TOperations {
@@ -66,6 +73,8 @@ public:
     int lastError() const { return lastError_; }
 
 private:
+    // Moves path to the trash (and into the undo journal); 0 or the errno.
+    int trash(const std::string& path);
     enum class Go { On, Skip, End };
     enum class Result { Done, Skipped, Failed, Cancelled };
     struct Source {

@@ -59,6 +59,7 @@ int TBatchReplacer::Run()
     program_ = BatchProgram::compile(block_);
     TBatchTextReplacer engine(&stop_, createBackup_);
     if (pieceSize_ > 0) engine.SetPieceSize(pieceSize_);
+    engine.Undo = undo_;
 
     TChosenFile item;
     bool more = host_.OnGetNextFile(item);

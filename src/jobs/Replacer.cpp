@@ -136,6 +136,7 @@ void TReplacer::Execute()
     TTextReplacer text(&stop_, job_.Mode, &job_.Request, job_.CreateBackup);
     text.FirstPartLen = job_.FirstPartLen;
     text.Progress = &currentDone_;
+    text.Undo = undo_;
     std::unique_ptr<TDocumentReplacer> documents[4];
 
     TChosenFile item;
