@@ -28,7 +28,11 @@ constexpr const char* kHelp =
     "\n"
     "Each file gives a line: restored or kept, the path, and for a kept file the reason.\n"
     "Exit status: 0 when every file was put back, 1 when some were not or nothing could be\n"
-    "taken back, 2 for bad usage.\n";
+    "taken back, 2 for bad usage.\n"
+    "\n"
+    "Examples:\n"
+    "  vrx undo --list\n"
+    "  vrx undo --kind replace\n";
 
 std::string when(std::int64_t seconds)
 {

@@ -116,6 +116,8 @@ int TBaseReplacer::OpenSource(const std::string& fileName, TRewriteFiles& files)
 int TBaseReplacer::CreateTemp(TRewriteFiles& files)
 {
     if (files.temp_) return files.temp_->fd();
+    // Written down first: a run killed right after making the file can still be cleaned up.
+    if (Undo != nullptr) Undo->Creating(files.targetPath_);
     // Private until the content is complete; FinishReplace gives it the file's own bits.
     auto temp = std::make_unique<os::TemporarySibling>(files.targetPath_, 0600);
     if (!temp->valid()) {
@@ -123,7 +125,6 @@ int TBaseReplacer::CreateTemp(TRewriteFiles& files)
         return -1;
     }
     files.temp_ = std::move(temp);
-    if (Undo != nullptr) Undo->Creating(files.temp_->path());
     return files.temp_->fd();
 }
 

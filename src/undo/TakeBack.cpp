@@ -6,6 +6,9 @@
 #include "platform/SystemCalls.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -57,16 +60,39 @@ bool putBack(const std::string& stored, const std::string& path, dev_t device, s
     return ok;
 }
 
-TTakeBackResult takeBack(const TUndoEntry& entry)
+// When the run went: from its start to the journal's last write.
+struct RunWindow {
+    std::int64_t from = 0, to = 0;   // seconds
+};
+
+// A killed run's temporary siblings of target: the program's own names, ours, and made while
+// the run went (a finished one already has the file's own permissions). Any other file is
+// someone's and stays.
+void removeLeftovers(const std::string& target, const RunWindow& window)
+{
+    constexpr int kNamesTried = 64;
+    for (int n = 0; n < kNamesTried; ++n) {
+        const std::string name = os::numberedSibling(target, n);
+        struct stat st {};
+        if (os::lstat(name.c_str(), &st) != 0) continue;
+        // When it was made: its birth time where the file system keeps one (the last change
+        // of a big file can come long after the journal's last line).
+        std::int64_t made = st.st_ctim.tv_sec;
+        struct statx sx {};
+        if (os::statx(AT_FDCWD, name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME))
+            made = sx.stx_btime.tv_sec;
+        if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && made >= window.from - 1 && made <= window.to + 1)
+            os::unlink(name.c_str());
+    }
+}
+
+TTakeBackResult takeBack(const TUndoEntry& entry, const RunWindow& window)
 {
     TTakeBackResult result{entry.path, false, {}};
     struct stat now {};
     switch (entry.kind) {
     case EntryKind::Temporary:
-        // Still there only when the run was killed before it renamed or removed it.
-        if (os::lstat(entry.path.c_str(), &now) == 0 && now.st_dev == entry.identity.device &&
-            now.st_ino == entry.identity.inode && S_ISREG(now.st_mode))
-            os::unlink(entry.path.c_str());
+        removeLeftovers(entry.path, window);
         result.restored = true;
         break;
     case EntryKind::Content:
@@ -119,8 +145,11 @@ std::vector<TUndoRun> ListUndoRuns()
 std::vector<TTakeBackResult> TakeBack(const TUndoRun& run)
 {
     std::vector<TTakeBackResult> results;
+    struct stat journal {};
+    const RunWindow window{run.journal.started,
+                           os::stat(run.journalPath.c_str(), &journal) == 0 ? journal.st_mtim.tv_sec : run.journal.started};
     for (auto it = run.journal.entries.rbegin(); it != run.journal.entries.rend(); ++it) {
-        const TTakeBackResult result = takeBack(*it);
+        const TTakeBackResult result = takeBack(*it, window);
         if (it->kind != EntryKind::Temporary) results.push_back(result);
     }
     std::reverse(results.begin(), results.end());

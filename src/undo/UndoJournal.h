@@ -11,7 +11,8 @@
 //   content PATH STORED IDENTITY   the file's old content is at STORED; the run left IDENTITY
 //   move FROM TO IDENTITY          the file at TO (IDENTITY) came from FROM
 //   trash PATH FILE INFO IDENTITY  the file was moved to the trash as FILE, described by INFO
-//   temp PATH IDENTITY             the run made a temporary file there (gone unless it was killed)
+//   temp PATH IDENTITY             the run was about to make a temporary sibling of PATH (gone
+//                                  again unless the run was killed; IDENTITY is all zeros)
 // and a last line "done" when the run ended. IDENTITY is "device:inode:size:mtime-ns".
 
 #include <sys/stat.h>

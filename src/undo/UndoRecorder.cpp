@@ -234,13 +234,11 @@ bool TUndoRecorder::KeepContent(const std::string& target, const std::string& ne
     return append({EntryKind::Content, absolute(target), absolute(stored), {}, TIdentity::Of(now)});
 }
 
-bool TUndoRecorder::Creating(const std::string& path)
+bool TUndoRecorder::Creating(const std::string& target)
 {
     const std::lock_guard lock(mutex_);
     if (!begin()) return false;
-    struct stat st {};
-    if (os::lstat(path.c_str(), &st) != 0) return false;
-    return append({EntryKind::Temporary, absolute(path), {}, {}, TIdentity::Of(st)});
+    return append({EntryKind::Temporary, absolute(target), {}, {}, {}});
 }
 
 bool TUndoRecorder::Moving(const std::string& from, const std::string& to)

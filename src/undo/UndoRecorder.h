@@ -34,9 +34,9 @@ public:
     // newContent: keeps the old file. False (and a note) when it cannot be kept; the caller
     // may go on, the file then just cannot be taken back.
     bool KeepContent(const std::string& target, const std::string& newContent);
-    // A temporary file of the run was made at path: taking back a run that was killed before
-    // it could remove or rename it removes it.
-    bool Creating(const std::string& path);
+    // Just before a temporary sibling of target is made: taking back a run that was killed
+    // before it could remove or rename that file removes it.
+    bool Creating(const std::string& target);
     // Just before `from` is renamed to `to` (same file system).
     bool Moving(const std::string& from, const std::string& to);
     // After `path` went to the trash as trashFile, described by infoFile.
