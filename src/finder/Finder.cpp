@@ -97,6 +97,12 @@ std::string TFinder::StatusText() const
     return statusText_;
 }
 
+void TFinder::noteUnreadable(const std::string& path, int error)
+{
+    ++unreadableFolders_;
+    host_.folderUnreadable(path, error);
+}
+
 void TFinder::setCurrentPath(std::string path)
 {
     const std::lock_guard lock(textMutex_);
@@ -115,6 +121,7 @@ bool TFinder::ContainsTerms(const std::string& path)
 void TFinder::Execute()
 {
     finished_ = false;
+    unreadableFolders_ = 0;
     if (duplicatesMode()) {
         const std::uint32_t kind = duplicateKind();
         results_.KindOfSort = (kind & (kDuplicateSameSize | kDuplicateSameContent)) != 0 ? kSortSizeNameExt : kSortNameExtSize;
@@ -157,6 +164,9 @@ void TFinder::Execute()
     {
         const std::lock_guard lock(textMutex_);
         statusText_ = std::to_string(found) + statusSuffix_;
+        if (unreadableFolders_ > 0)
+            statusText_ += " (" + std::to_string(unreadableFolders_) +
+                           (unreadableFolders_ == 1 ? " folder" : " folders") + " could not be read)";
     }
     host_.statusTextChanged(StatusText());
     rowCount_ = rows;
@@ -184,7 +194,9 @@ void TFinder::SearchFolder(const std::string& path)
     panels::AppendNode(path, results_);   // takes the lock for the growth
     const int node = results_.NodeCount + 1;
     std::vector<std::string> subFolders;
-    ReadFinderFolder(results_, node, *masks_, filterFlags_ | kFilterFinder, options_, Recurse ? &subFolders : nullptr);
+    if (!ReadFinderFolder(results_, node, *masks_, filterFlags_ | kFilterFinder, options_,
+                          Recurse ? &subFolders : nullptr))
+        noteUnreadable(path, errno);
     if (HasTerms() && results_.node(node).EntryCount > 0) filterByContent(node);
     commitNode(slot, node);
     for (const std::string& name : subFolders) {
@@ -224,8 +236,9 @@ void TFinder::searchAhead(const std::string& path)
     PendingFolder folder;
     folder.path = path;
     std::vector<std::string> subFolders;
-    ListFinderFolder(path, results_, *masks_, filterFlags_ | kFilterFinder, options_, folder.items,
-                     Recurse ? &subFolders : nullptr);
+    if (!ListFinderFolder(path, results_, *masks_, filterFlags_ | kFilterFinder, options_, folder.items,
+                          Recurse ? &subFolders : nullptr))
+        noteUnreadable(path, errno);
     folder.batch = std::make_shared<ScanBatch>();
     for (std::size_t i = 0; i < folder.items.size(); ++i) {
         const ListedItem& item = folder.items[i];

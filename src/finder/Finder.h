@@ -82,6 +82,7 @@ private:
     bool duplicatesMode() const { return results_.Filter.Duplicates != 0; }
     std::uint32_t duplicateKind() const { return results_.Filter.FinderWord1; }
     void setCurrentPath(std::string path);
+    void noteUnreadable(const std::string& path, int error);
     void SearchFolder(const std::string& path);
     // With helper threads a content search lists ahead: folders are listed depth first and
     // their files queued for scanning, and each folder is committed, in the same order, as
@@ -119,6 +120,7 @@ private:
     std::atomic<bool> terminated_{false};
     std::atomic<bool> finished_{false};
     std::atomic<int> rowCount_{0};
+    int unreadableFolders_ = 0;   // in this run; only the worker touches it
     mutable std::mutex textMutex_;
     std::string currentPath_;
     std::string statusText_;

@@ -66,7 +66,8 @@ void TReplacer::Wait()
     if (thread_.joinable()) thread_.join();
 }
 
-void TReplacer::processFile(const TChosenFile& item, TTextReplacer& text, TDocumentKindLists& kinds,
+void TReplacer::processFile(const TChosenFile& item, TTextReplacer& crLfText, TTextReplacer* lfText,
+                            TDocumentKindLists& kinds,
                             std::unique_ptr<TDocumentReplacer> (&documents)[4])
 {
     const std::string original = item.path();
@@ -86,6 +87,10 @@ void TReplacer::processFile(const TChosenFile& item, TTextReplacer& text, TDocum
     } else if (job_.Regex) {
         processWithRegex(path, kind, result);
     } else if (kind == TDocumentKind::Plain) {
+        // Typed line breaks follow the file's own line ending.
+        const bool lf = lfText != nullptr && !UsesCrLfLineEnds(path);
+        TTextReplacer& text = lf ? *lfText : crLfText;
+        const TReplaceJob& job = lf ? *job_.LfJob : job_;
         // The engine leaves these alone for a file it cannot open; do not report the last file's.
         text.FileSize = 0;
         text.ReplaceCount = 0;
@@ -94,8 +99,8 @@ void TReplacer::processFile(const TChosenFile& item, TTextReplacer& text, TDocum
         if (encoding)
             result.Encoding = encoding->encoding == TextEncoding::Bytes ? job_.UnmarkedEncoding : EncodingName(*encoding);
         if (encoding && encoding->encoding != TextEncoding::Bytes) {
-            TTextReplacer unicode(&stop_, job_.Mode, &job_.UnicodeRequest, false);
-            unicode.FirstPartLen = job_.UnicodeFirstPartLen;
+            TTextReplacer unicode(&stop_, job_.Mode, &job.UnicodeRequest, false);
+            unicode.FirstPartLen = job.UnicodeFirstPartLen;
             unicode.Progress = &currentDone_;
             TEncodedRewrite rewrite;
             result.Status = rewrite.Run(text, path, *encoding, job_.Mode != kModeJustFind, [&](const std::string& work) {
@@ -166,12 +171,18 @@ void TReplacer::Execute()
     TTextReplacer text(&stop_, job_.Mode, &job_.Request, job_.CreateBackup);
     text.FirstPartLen = job_.FirstPartLen;
     text.Progress = &currentDone_;
+    std::optional<TTextReplacer> lfText;
+    if (job_.LfJob) {
+        lfText.emplace(&stop_, job_.Mode, &job_.LfJob->Request, job_.CreateBackup);
+        lfText->FirstPartLen = job_.LfJob->FirstPartLen;
+        lfText->Progress = &currentDone_;
+    }
     std::unique_ptr<TDocumentReplacer> documents[4];
 
     TChosenFile item;
     bool have = host_.OnGetNextFile(item);
     while (have && !stop_.load()) {
-        processFile(item, text, kinds, documents);
+        processFile(item, text, lfText ? &*lfText : nullptr, kinds, documents);
         item = TChosenFile{};
         have = host_.OnGetNextFile(item);
     }

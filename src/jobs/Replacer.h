@@ -50,7 +50,8 @@ public:
     std::int64_t CurrentFileSize() const { return currentSize_.load(std::memory_order_relaxed); }
 
 private:
-    void processFile(const TChosenFile& item, engines::TTextReplacer& text, TDocumentKindLists& kinds,
+    void processFile(const TChosenFile& item, engines::TTextReplacer& text, engines::TTextReplacer* lfText,
+                     TDocumentKindLists& kinds,
                      std::unique_ptr<TDocumentReplacer> (&documents)[4]);
     void processWithRegex(const std::string& path, TDocumentKind kind, TFileReport& result);
 

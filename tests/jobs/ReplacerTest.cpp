@@ -101,6 +101,42 @@ TEST(ReplaceWorker, EachOutcomeReachesPanelAndResults)
     EXPECT_EQ(worker.FilesDone(), 4);
 }
 
+// The window sends typed line breaks as CR LF; each plain file gets them in its own ending.
+TEST(ReplaceWorker, TypedLineBreaksFollowEachFilesLineEnding)
+{
+    using namespace std::string_view_literals;
+    test::TempDir dir;
+    struct Case {
+        const char* name;
+        int mode;
+        const char* find;
+        const char* replace;
+        std::string_view content;
+        std::string_view expected;
+    };
+    const Case cases[] = {
+        {"lf.txt", kModeReplace, "one\r\ntwo", "1\r\n2", "one\ntwo\n"sv, "1\n2\n"sv},
+        {"crlf.txt", kModeReplace, "one\r\ntwo", "1\r\n2", "one\r\ntwo\r\n"sv, "1\r\n2\r\n"sv},
+        {"none.txt", kModeInsertAfter, "one", "\r\nnew", "one"sv, "one\nnew"sv},
+        {"utf16.txt", kModeReplace, "a\r\nb", "c\r\nd", "\xFF\xFE" "a\0\n\0b\0"sv, "\xFF\xFE" "c\0\n\0d\0"sv},
+        {"utf16crlf.txt", kModeReplace, "a\r\nb", "c\r\nd", "\xFF\xFE" "a\0\r\0\n\0b\0"sv,
+         "\xFF\xFE" "c\0\r\0\n\0d\0"sv},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.write(c.name, std::string(c.content));
+        TReplaceInput input;
+        input.Mode = c.mode;
+        input.Find = c.find;
+        input.Replace = c.replace;
+        input.CreateBackup = false;
+        input.FollowFileLineEnds = true;
+        RecordingHost host({path});
+        TReplacer worker(host, PrepareReplaceJob(input));
+        worker.Execute();
+        EXPECT_EQ(test::readFile(path), std::string(c.expected)) << c.name;
+    }
+}
+
 TEST(ReplaceWorker, PanelReportForEveryResultCode)
 {
     const std::pair<int, std::uint32_t> cases[] = {
