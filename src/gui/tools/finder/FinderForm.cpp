@@ -563,8 +563,9 @@ finder::ContentTest TFinderForm::RegexTest(const finder::FinderCriteria& criteri
     std::shared_ptr<const engines::TRegex> regex =
         engines::TRegex::Compile(criteria.textToFind, criteria.caseSensitive, false, error);
     if (!regex) return {};
-    return [regex](const std::string& path, const std::atomic<bool>* stop) {
-        return engines::RegexFileContains(*regex, path, stop);
+    const auto reach = static_cast<std::size_t>(LoadRegexMatchReach(ini_));
+    return [regex, reach](const std::string& path, const std::atomic<bool>* stop) {
+        return engines::RegexFileContains(*regex, path, stop, reach);
     };
 }
 

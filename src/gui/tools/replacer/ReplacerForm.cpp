@@ -1,4 +1,5 @@
 // The engines' headers name a method the way Qt spells a keyword: they come before Qt's.
+#include "core/Settings.h"
 #include "jobs/Replacer.h"
 #include "jobs/OfficeEngines.h"
 #include "lobridge/SuiteEngines.h"
@@ -233,6 +234,7 @@ jobs::TReplaceInput TReplacerForm::ReplaceInput() const
     input.WholeWord = chkWholeWord_->isChecked();
     input.DosCharset = chkCHSDOS_->isChecked();
     input.Regex = chkRegex_->isChecked() && chkRegex_->isEnabled();
+    input.RegexReach = static_cast<std::size_t>(LoadRegexMatchReach(ini_));
     const CodePageSettings pages = host_.codePages();
     input.OemCodePage = pages.OemCodePage;
     input.DetectUtf16WithoutMark = pages.DetectUtf16WithoutMark;
