@@ -33,6 +33,10 @@ public:
     ~TExcelObject() override;
 
     // The package and its worksheets.
+    // The bounds the package's parts must keep (settings); taken by the next Open.
+    PackageLimits Limits;
+    // Why the open package refused a part, empty when it refused none.
+    std::string Refusal() const { return package_ ? package_->refusal() : std::string(); }
     PackageStatus Open(const std::string& fileName);
     bool IsWorkbook() const { return !workbookPart_.empty(); }
     const std::vector<WorksheetInfo>& Worksheets() const { return sheets_; }
@@ -70,7 +74,11 @@ private:
     bool loadSharedStrings();
     TableCell cellAt(long row, long column) const;
     TFormating formatOf(long style) const;
-    std::string displayNumber(const std::string& value, long style) const;
+    // The text a number cell shows (its style's number format applied), and the number a
+    // shown text stands for in that format.
+    std::string shownNumber(const std::string& value, long style) const;
+    std::optional<double> readShown(const std::string& text, long style) const;
+    long formatIdOf(long style) const;
     void loadStyles();
 
     std::unique_ptr<OfficePackage> package_;
@@ -90,6 +98,7 @@ private:
         long fill = 0;
     };
     std::vector<CellStyle> cellStyles_;
+    bool stylesLoaded_ = false;
     std::vector<TFormating> fonts_;
     std::vector<std::uint32_t> fills_;
     std::map<long, std::string> numberFormats_;
