@@ -19,4 +19,7 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$top/tests/support/sanitizer-leaks.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd "$build"
-ctest --output-on-failure --parallel "${VRX_JOBS:-$(nproc)}" --timeout 1800
+# The package test installs and starts the built program in a fresh root, where LeakSanitizer
+# cannot run; a sanitized package is nothing anyone installs.
+ctest --output-on-failure --parallel "${VRX_JOBS:-$(nproc)}" --timeout 1800 -E '^vornix_package_'
+

@@ -410,6 +410,9 @@ TSrchRes::~TSrchRes()
     // The list must not ask for rows (whose data dies with this object) while the dialog hides.
     hide();
     sgFinder_->setModel(nullptr);
+    // The model has no parent (it reads this window's rows); it ends with the window.
+    delete model_;
+    model_ = nullptr;
 }
 
 void TSrchRes::PrepareForSearch(panels::TstateOfBrowser& results, bool duplicates)
