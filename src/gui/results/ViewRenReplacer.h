@@ -5,6 +5,7 @@
 // thread and every call it makes reaches this window on the user-interface thread.
 
 #include "jobs/BatchReplacer.h"
+#include "jobs/PreviewChanges.h"
 #include "gui/base/GuiThread.h"
 #include "gui/base/ToolHost.h"
 #include "jobs/ReplacerHost.h"
@@ -20,6 +21,7 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class QTableView;
+class QTextEdit;
 
 namespace vrx::gui {
 
@@ -37,6 +39,17 @@ public:
     void SetResultsMode(int mode);
     void setSaveResultsVisible(bool visible);
     void appendCaption(const QString& text);
+    // A preview run: choosing a row shows that file's changed lines from changes (not owned)
+    // in a pane below the grid, and "Start Replace" (once the preview has ended) closes the
+    // window asking for the real run.
+    void EnablePreview(const jobs::TPreviewChanges& changes);
+    bool previewing() const { return changes_ != nullptr; }
+    bool StartConfirmed() const { return startConfirmed_; }
+    void btnStartReplaceClick();
+    // The pane's text as shown (plain), and its HTML with the colours.
+    QString changesText() const;
+    QString changesHtml() const;
+    QPushButton* startReplaceButton() const { return btnStartReplace_; }
 
     // The worker's loop, run on a thread of its own; stop asks it to end. progress (optional)
     // gives the comment line a "files done" figure a few times a second.
@@ -77,6 +90,7 @@ private:
     void btnHelpFClick();
     void refreshComment();
     void layoutColumns();
+    void showChanges(int row);
 
     ToolHost& host_;
     results::TResultsModel model_;
@@ -92,6 +106,10 @@ private:
     QPushButton* btnCancel_ = nullptr;
     QWidget* pnlSaveResults_ = nullptr;
     QPushButton* btnSaveResults_ = nullptr;
+    QTextEdit* memChanges_ = nullptr;
+    QPushButton* btnStartReplace_ = nullptr;
+    const jobs::TPreviewChanges* changes_ = nullptr;
+    bool startConfirmed_ = false;
     QTimer progressTimer_;
     std::function<void()> stop_;
     std::function<QString()> progress_;
@@ -106,6 +124,11 @@ class ResultsWindowHost : public jobs::TReplacerHost {
 public:
     ResultsWindowHost(TViewRenReplacer& window, ChosenFileSource& source) : window_(window), source_(source) {}
 
+    // A preview keeps the files it was handed (for the real run after it) and leaves the
+    // panel's marks alone: nothing happened to the files.
+    void SetPreview(bool preview) { preview_ = preview; }
+    const std::vector<TChosenFile>& HandedOut() const { return handedOut_; }
+
     bool OnGetNextFile(TChosenFile& item) override;
     void OnFileStatus(const TFileResult& report) override;
     void OnFileResult(const jobs::TFileReport& report) override;
@@ -115,6 +138,8 @@ public:
 private:
     TViewRenReplacer& window_;
     ChosenFileSource& source_;
+    bool preview_ = false;
+    std::vector<TChosenFile> handedOut_;
 };
 
 }  // namespace vrx::gui

@@ -1,9 +1,11 @@
 // The engines' headers name a method the way Qt spells a keyword: they come before Qt's.
+#include "jobs/PreviewChanges.h"
 #include "jobs/Replacer.h"
 #include "jobs/OfficeEngines.h"
 #include "lobridge/SuiteEngines.h"
 #include "gui/tools/replacer/ReplacerForm.h"
 
+#include "gui/base/UiText.h"
 #include "gui/results/ViewRenReplacer.h"
 #include "gui/tools/ToolWidgets.h"
 #include "panels/ChosenWalk.h"
@@ -123,16 +125,21 @@ TReplacerForm::TReplacerForm(ToolHost& host, IniFile& ini, QWidget* parent) : QW
     auto* buttons = new QHBoxLayout;
     btnStartOperation_ = new QPushButton(this);
     btnStartOperation_->setObjectName("btnStartOperation");
+    btnPreview_ = new QPushButton(this);
+    btnPreview_->setObjectName("btnPreview");
     btnHelpReplacer_ = new QPushButton(this);
     btnHelpReplacer_->setObjectName("btnHelpReplacer");
     buttons->addStretch();
     buttons->addWidget(btnStartOperation_);
+    buttons->addWidget(btnPreview_);
     buttons->addWidget(btnHelpReplacer_);
     buttons->addStretch();
     layout->addLayout(buttons);
     connect(btnStartOperation_, &QPushButton::clicked, this, &TReplacerForm::btnStartOperationClick);
+    connect(btnPreview_, &QPushButton::clicked, this, &TReplacerForm::btnPreviewClick);
     connect(btnHelpReplacer_, &QPushButton::clicked, this, &TReplacerForm::ShowHelp);
     btnStartOperation_->setEnabled(false);
+    btnPreview_->setEnabled(false);
     setMinimumSize(280, 420);
 }
 
@@ -142,6 +149,7 @@ void TReplacerForm::Initialize()
 {
     btnStartOperation_->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
     btnHelpReplacer_->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    btnPreview_->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     Translate(base_);
 }
 
@@ -169,6 +177,7 @@ void TReplacerForm::Translate(int base)
     rbJustFind_->setText(textOf(base + 16));
     btnStartOperation_->setText(textOf(base + 17));
     btnHelpReplacer_->setText(textOf(base + 18));
+    btnPreview_->setText(uiText(1407));
 }
 
 void TReplacerForm::LoadSettings()
@@ -235,8 +244,9 @@ jobs::TReplaceInput TReplacerForm::ReplaceInput() const
 bool TReplacerForm::CanStart(const TstateOfBrowser* source)
 {
     const bool can = !memFind_->toPlainText().isEmpty() && source != nullptr && source->ChosenFileCount != 0;
-    if (!can && btnStartOperation_->hasFocus()) rbReplace_->setFocus();
+    if (!can && (btnStartOperation_->hasFocus() || btnPreview_->hasFocus())) rbReplace_->setFocus();
     btnStartOperation_->setEnabled(can);
+    btnPreview_->setEnabled(can);
     return can;
 }
 
@@ -246,7 +256,11 @@ void TReplacerForm::ShowHelp() { host_.showHelp("::/REPLACER.htm"); }
 
 void TReplacerForm::SetAlignPanelVisible(bool visible) { pnlAlign_->setVisible(visible); }
 
-void TReplacerForm::btnStartOperationClick()
+void TReplacerForm::btnStartOperationClick() { StartRun(false); }
+
+void TReplacerForm::btnPreviewClick() { StartRun(true); }
+
+void TReplacerForm::StartRun(bool preview)
 {
     panels::TChosenWalk walk(host_.walkHost());
     // The walk does not refuse an empty choice by itself; a run over nothing is no run.
@@ -255,13 +269,13 @@ void TReplacerForm::btnStartOperationClick()
         ToolMessage(host_, QMessageBox::Information, textOf(39));
         return;
     }
-    StartSimpleReplace(walk);
+    StartSimpleReplace(walk, preview);
     host_.setBusy(false);
     walk.EndChosenFiles();
     host_.refreshPanels();
 }
 
-void TReplacerForm::StartSimpleReplace(ChosenFileSource& source)
+void TReplacerForm::StartSimpleReplace(ChosenFileSource& source, bool preview)
 {
     if (memFind_->toPlainText().isEmpty()) {
         ToolMessage(host_, QMessageBox::Information, textOf(19));
@@ -276,18 +290,37 @@ void TReplacerForm::StartSimpleReplace(ChosenFileSource& source)
         ToolMessage(host_, QMessageBox::Critical, QString::fromStdString(e.what()));
         return;
     }
+    if (!preview) {
+        RunResultsWindow(source, job, input.Mode, nullptr, nullptr);
+        return;
+    }
+    // The real run gets the very job and files the preview showed, whatever the form says now.
+    std::vector<TChosenFile> files;
+    jobs::TPreviewChanges changes;
+    if (!RunResultsWindow(source, job, input.Mode, &changes, &files)) return;
+    jobs::TReplayedFiles replay(std::move(files), source);
+    RunResultsWindow(replay, job, input.Mode, nullptr, nullptr);
+}
 
+bool TReplacerForm::RunResultsWindow(ChosenFileSource& source, const jobs::TReplaceJob& job, int mode,
+                                     jobs::TPreviewChanges* changes, std::vector<TChosenFile>* files)
+{
     // Declared so that the view (which joins the worker's thread) goes first.
     std::unique_ptr<jobs::TReplacer> worker;
     std::unique_ptr<ResultsWindowHost> windowHost;
     TViewRenReplacer view(host_);
     view.setWindowTitle(textOf(base_ + 1));
     view.setSaveResultsVisible(true);
-    if (input.Mode == 128) view.appendCaption(textOf(8));
+    if (mode == 128) view.appendCaption(textOf(8));
     view.SetResultsMode(results::kReplaceRun);
     windowHost = std::make_unique<ResultsWindowHost>(view, source);
-    worker = std::make_unique<jobs::TReplacer>(*windowHost, std::move(job), parameters_.get(),
+    worker = std::make_unique<jobs::TReplacer>(*windowHost, job, parameters_.get(),
                                                lobridge::WithOfficeSuite(jobs::OfficeDocumentFactory));
+    if (changes != nullptr) {
+        view.EnablePreview(*changes);
+        windowHost->SetPreview(true);
+        worker->SetPreview(changes);
+    }
     jobs::TReplacer* w = worker.get();
     view.startWorker([w] { w->Execute(); return w->FinalState(); }, [w] { w->Terminate(); },
                      [w] {
@@ -298,6 +331,8 @@ void TReplacerForm::StartSimpleReplace(ChosenFileSource& source)
     if (onResultsWindow) onResultsWindow(view);
     host_.ui.runModal(view);
     // The view's destructor stops and joins the worker's thread before the worker goes.
+    if (files != nullptr) *files = windowHost->HandedOut();
+    return view.StartConfirmed();
 }
 
 }  // namespace vrx::gui
