@@ -422,6 +422,16 @@ void TViewRenReplacer::changeEvent(QEvent* event)
     QDialog::changeEvent(event);
 }
 
+bool ShowRunWindow(ToolHost& host, TViewRenReplacer& view, const ResultsWindowHost& windowHost,
+                   const std::function<void(TViewRenReplacer&)>& onShown, std::vector<TChosenFile>* files)
+{
+    host.setBusy(true);
+    if (onShown) onShown(view);
+    host.ui.runModal(view);
+    if (files != nullptr) *files = windowHost.HandedOut();
+    return view.StartConfirmed();
+}
+
 bool ResultsWindowHost::OnGetNextFile(TChosenFile& item)
 {
     bool got = false;

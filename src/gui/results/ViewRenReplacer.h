@@ -10,12 +10,14 @@
 #include "gui/base/ToolHost.h"
 #include "jobs/ReplacerHost.h"
 #include "results/ResultsModel.h"
+#include "undo/UndoRecorder.h"
 
 #include <QDialog>
 #include <QTimer>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -141,5 +143,25 @@ private:
     bool preview_ = false;
     std::vector<TChosenFile> handedOut_;
 };
+
+// Marks the program busy and shows the window over the started run until it closes; files gets
+// what a preview was handed. True when the preview's "Start Replace" asked for the real run.
+bool ShowRunWindow(ToolHost& host, TViewRenReplacer& view, const ResultsWindowHost& windowHost,
+                   const std::function<void(TViewRenReplacer&)>& onShown, std::vector<TChosenFile>* files);
+
+// With changes, makes the run a preview shown in the window; without, a real run whose
+// changes the recorder (made here) keeps for undo.
+template <class Worker>
+void SetRunKind(TViewRenReplacer& view, ResultsWindowHost& host, Worker& worker, jobs::TPreviewChanges* changes,
+                std::optional<undo::TUndoRecorder>& recorder, undo::UndoKind kind)
+{
+    if (changes != nullptr) {
+        view.EnablePreview(*changes);
+        host.SetPreview(true);
+        worker.SetPreview(changes);
+    } else {
+        worker.SetUndo(&recorder.emplace(kind));
+    }
+}
 
 }  // namespace vrx::gui

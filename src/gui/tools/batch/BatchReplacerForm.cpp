@@ -15,6 +15,7 @@
 #include "gui/results/ViewRenReplacer.h"
 #include "gui/tools/ToolWidgets.h"
 #include "panels/ChosenWalk.h"
+#include "undo/UndoRecorder.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -457,34 +458,33 @@ bool TBatchReplacerForm::RunResultsWindow(ChosenFileSource& source, const tables
                                           const batch::TBatchBlock& block, bool backup, jobs::TPreviewChanges* changes,
                                           std::vector<TChosenFile>* files)
 {
-    // Declared so that the view (which joins the worker's thread) goes first.
-    std::unique_ptr<batch::TBatchReplacer> worker;
-    std::unique_ptr<batch::TOfficeBatchEngines> documents;
-    std::unique_ptr<lobridge::TSuiteBatchEngines> suiteDocuments;
-    std::unique_ptr<ResultsWindowHost> windowHost;
-    TViewRenReplacer view(host_);
-    view.setWindowTitle(uiText(base_ + 1));
-    view.setSaveResultsVisible(true);
-    view.SetResultsMode(results::kReplaceRun);
-    windowHost = std::make_unique<ResultsWindowHost>(view, source);
-    worker = std::make_unique<batch::TBatchReplacer>(*windowHost, table, block, backup);
-    worker->DetectUtf16WithoutMark = host_.codePages().DetectUtf16WithoutMark;
-    documents = std::make_unique<batch::TOfficeBatchEngines>(&worker->StopFlag(), backup, &parameters_);
-    suiteDocuments = std::make_unique<lobridge::TSuiteBatchEngines>(&worker->StopFlag(), backup, documents.get(),
-                                                                      &parameters_);
-    worker->SetDocumentEngines(suiteDocuments.get());
-    if (changes != nullptr) {
-        view.EnablePreview(*changes);
-        windowHost->SetPreview(true);
-        worker->SetPreview(changes);
+    // A real run can be taken back; its journal ends after the worker has.
+    std::optional<undo::TUndoRecorder> recorder;
+    bool start = false;
+    {
+        // Declared so that the view (which joins the worker's thread) goes first.
+        std::unique_ptr<batch::TBatchReplacer> worker;
+        std::unique_ptr<batch::TOfficeBatchEngines> documents;
+        std::unique_ptr<lobridge::TSuiteBatchEngines> suiteDocuments;
+        std::unique_ptr<ResultsWindowHost> windowHost;
+        TViewRenReplacer view(host_);
+        view.setWindowTitle(uiText(base_ + 1));
+        view.setSaveResultsVisible(true);
+        view.SetResultsMode(results::kReplaceRun);
+        windowHost = std::make_unique<ResultsWindowHost>(view, source);
+        worker = std::make_unique<batch::TBatchReplacer>(*windowHost, table, block, backup);
+        worker->DetectUtf16WithoutMark = host_.codePages().DetectUtf16WithoutMark;
+        documents = std::make_unique<batch::TOfficeBatchEngines>(&worker->StopFlag(), backup, &parameters_);
+        suiteDocuments = std::make_unique<lobridge::TSuiteBatchEngines>(&worker->StopFlag(), backup, documents.get(),
+                                                                          &parameters_);
+        worker->SetDocumentEngines(suiteDocuments.get());
+        SetRunKind(view, *windowHost, *worker, changes, recorder, undo::UndoKind::Batch);
+        batch::TBatchReplacer* w = worker.get();
+        view.startWorker([w] { return w->Run(); }, [w] { w->Terminate(); });
+        start = ShowRunWindow(host_, view, *windowHost, onResultsWindow, files);
     }
-    batch::TBatchReplacer* w = worker.get();
-    view.startWorker([w] { return w->Run(); }, [w] { w->Terminate(); });
-    host_.setBusy(true);
-    if (onResultsWindow) onResultsWindow(view);
-    host_.ui.runModal(view);
-    if (files != nullptr) *files = windowHost->HandedOut();
-    return view.StartConfirmed();
+    if (recorder) ShowUndoNotes(host_, *recorder);
+    return start;
 }
 
 bool TBatchReplacerForm::eventFilter(QObject* watched, QEvent* event)

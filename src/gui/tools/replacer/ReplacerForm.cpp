@@ -9,6 +9,7 @@
 #include "gui/results/ViewRenReplacer.h"
 #include "gui/tools/ToolWidgets.h"
 #include "panels/ChosenWalk.h"
+#include "undo/UndoRecorder.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -305,34 +306,33 @@ void TReplacerForm::StartSimpleReplace(ChosenFileSource& source, bool preview)
 bool TReplacerForm::RunResultsWindow(ChosenFileSource& source, const jobs::TReplaceJob& job, int mode,
                                      jobs::TPreviewChanges* changes, std::vector<TChosenFile>* files)
 {
-    // Declared so that the view (which joins the worker's thread) goes first.
-    std::unique_ptr<jobs::TReplacer> worker;
-    std::unique_ptr<ResultsWindowHost> windowHost;
-    TViewRenReplacer view(host_);
-    view.setWindowTitle(uiText(base_ + 1));
-    view.setSaveResultsVisible(true);
-    if (mode == 128) view.appendCaption(uiText(8));
-    view.SetResultsMode(results::kReplaceRun);
-    windowHost = std::make_unique<ResultsWindowHost>(view, source);
-    worker = std::make_unique<jobs::TReplacer>(*windowHost, job, parameters_.get(),
-                                               lobridge::WithOfficeSuite(jobs::OfficeDocumentFactory));
-    if (changes != nullptr) {
-        view.EnablePreview(*changes);
-        windowHost->SetPreview(true);
-        worker->SetPreview(changes);
+    // A real run can be taken back; its journal ends after the worker has.
+    std::optional<undo::TUndoRecorder> recorder;
+    bool start = false;
+    {
+        // Declared so that the view (which joins the worker's thread) goes first.
+        std::unique_ptr<jobs::TReplacer> worker;
+        std::unique_ptr<ResultsWindowHost> windowHost;
+        TViewRenReplacer view(host_);
+        view.setWindowTitle(uiText(base_ + 1));
+        view.setSaveResultsVisible(true);
+        if (mode == 128) view.appendCaption(uiText(8));
+        view.SetResultsMode(results::kReplaceRun);
+        windowHost = std::make_unique<ResultsWindowHost>(view, source);
+        worker = std::make_unique<jobs::TReplacer>(*windowHost, job, parameters_.get(),
+                                                   lobridge::WithOfficeSuite(jobs::OfficeDocumentFactory));
+        SetRunKind(view, *windowHost, *worker, changes, recorder, undo::UndoKind::Replace);
+        jobs::TReplacer* w = worker.get();
+        view.startWorker([w] { w->Execute(); return w->FinalState(); }, [w] { w->Terminate(); },
+                         [w] {
+                             const std::int64_t size = w->CurrentFileSize();
+                             return size > 0 ? QString("%1%").arg(100 * w->CurrentFileDone() / size) : QString();
+                         });
+        start = ShowRunWindow(host_, view, *windowHost, onResultsWindow, files);
+        // The view's destructor stops and joins the worker's thread before the worker goes.
     }
-    jobs::TReplacer* w = worker.get();
-    view.startWorker([w] { w->Execute(); return w->FinalState(); }, [w] { w->Terminate(); },
-                     [w] {
-                         const std::int64_t size = w->CurrentFileSize();
-                         return size > 0 ? QString("%1%").arg(100 * w->CurrentFileDone() / size) : QString();
-                     });
-    host_.setBusy(true);
-    if (onResultsWindow) onResultsWindow(view);
-    host_.ui.runModal(view);
-    // The view's destructor stops and joins the worker's thread before the worker goes.
-    if (files != nullptr) *files = windowHost->HandedOut();
-    return view.StartConfirmed();
+    if (recorder) ShowUndoNotes(host_, *recorder);
+    return start;
 }
 
 }  // namespace vrx::gui
