@@ -89,24 +89,50 @@ int TBaseReplacer::CreateTemp(TRewriteFiles& files)
     return files.temp_->fd();
 }
 
+bool TPendingRewrite::place(bool flushed)
+{
+    if (!temp_ || !temp_->valid()) return false;
+    Backup backup;
+    bool ok = true;
+    if (createBackup_) ok = takeBackup(targetPath_, backup);
+    if (ok) {
+        ok = temp_->commit(nullptr, flushed);
+        if (!ok && createBackup_) os::unlink(backup.path.c_str());
+    }
+    // The backup is the old file under a new name and is meant to be edited freely; when it
+    // is a link, only touch its bits if no other name still shares them.
+    if (ok && createBackup_ && (sourceMode_ & S_IWUSR) == 0 && (backup.copied || sourceLinks_ == 1))
+        os::chmod(backup.path.c_str(), (sourceMode_ & 07777) | S_IWUSR);
+    discard();
+    return ok;
+}
+
+void TPendingRewrite::discard()
+{
+    if (temp_) temp_->discard();
+    temp_.reset();
+}
+
 int TBaseReplacer::FinishReplace(TRewriteFiles& files, bool ok)
 {
+    pending_.reset();
     ok = ok && files.source_.valid() && (ReplaceCount == 0 || files.isOpen());
+    if (ok && ReplaceCount > 0) ok = os::copyMetadata(files.source_.get(), files.temp_->fd());
     if (ok && ReplaceCount > 0) {
-        // The flush that puts the new content on disk before the rename is commit's own.
-        ok = os::copyMetadata(files.source_.get(), files.temp_->fd());
-        Backup backup;
-        const bool wantBackup = ok && CreateBackup;
-        if (wantBackup) ok = takeBackup(files.targetPath_, backup);
-        if (ok) {
-            ok = files.temp_->commit(nullptr);
-            if (!ok && wantBackup) os::unlink(backup.path.c_str());
+        auto pending = std::make_unique<TPendingRewrite>();
+        pending->targetPath_ = files.targetPath_;
+        pending->createBackup_ = CreateBackup;
+        pending->sourceMode_ = files.sourceMode_;
+        pending->sourceLinks_ = files.sourceLinks_;
+        struct stat st {};
+        if (os::fstat(files.temp_->fd(), &st) == 0) pending->size_ = static_cast<std::int64_t>(st.st_size);
+        pending->temp_ = std::move(files.temp_);
+        files.source_.reset();
+        if (DeferPlacing) {
+            pending_ = std::move(pending);
+            return kResultSuccessful;
         }
-        // The backup is the old file under a new name and is meant to be edited freely; when it
-        // is a link, only touch its bits if no other name still shares them.
-        if (ok && wantBackup && (files.sourceMode_ & S_IWUSR) == 0 &&
-            (backup.copied || files.sourceLinks_ == 1))
-            os::chmod(backup.path.c_str(), (files.sourceMode_ & 07777) | S_IWUSR);
+        ok = pending->place(false);
     }
     if (files.temp_) files.temp_->discard();
     files.temp_.reset();

@@ -40,6 +40,31 @@ private:
     nlink_t sourceLinks_ = 0;
 };
 
+// A rewrite whose new content is complete and carries the file's metadata, waiting to be put
+// in place (see TBaseReplacer::DeferPlacing).
+class TPendingRewrite {
+public:
+    int fd() const { return temp_ ? temp_->fd() : -1; }
+    std::int64_t size() const { return size_; }
+    // The file whose content changes (links resolved).
+    const std::string& targetPath() const { return targetPath_; }
+    // Takes the backup when one is wanted and renames the new content over the file. flushed:
+    // the content is already on disk (else it is flushed first). False leaves the file as it
+    // was, with no backup; the new content is removed either way once this returns.
+    bool place(bool flushed);
+    // Gives up: the new content is removed, the file stays as it was.
+    void discard();
+
+private:
+    friend class TBaseReplacer;
+    std::string targetPath_;
+    std::unique_ptr<os::TemporarySibling> temp_;
+    bool createBackup_ = false;
+    mode_t sourceMode_ = 0;
+    nlink_t sourceLinks_ = 0;
+    std::int64_t size_ = 0;
+};
+
 class TBaseReplacer {
 public:
     // owner: the worker's stop flag, or null when nothing can stop the engine.
@@ -51,6 +76,12 @@ public:
     std::int32_t ReplaceCount = 0;  // replacements (or occurrences) in the file in hand
     // When set, the bytes of the file in hand read so far, for a progress display to poll.
     std::atomic<std::int64_t>* Progress = nullptr;
+    // When set, FinishReplace does not flush a changed file and put it in place: it returns 2
+    // with the rest left in TakePending(), for a worker that flushes many files at once. Until
+    // that is placed the file is unchanged and the result only a promise.
+    bool DeferPlacing = false;
+    // The rewrite FinishReplace left waiting, if any (once).
+    std::unique_ptr<TPendingRewrite> TakePending() { return std::move(pending_); }
 
     bool IsAborted() const { return Owner != nullptr && Owner->load(std::memory_order_relaxed); }
 
@@ -78,6 +109,9 @@ public:
     // (".bak", ".bak0", ...), polling the stop flag between pieces. True when no backup was
     // wanted or the copy is complete; a partial copy is removed.
     bool MakeBackupCopy(const std::string& fileName, std::int64_t size);
+
+private:
+    std::unique_ptr<TPendingRewrite> pending_;
 };
 
 }  // namespace vrx::engines

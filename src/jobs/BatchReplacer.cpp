@@ -3,6 +3,7 @@
 #include "batch/BatchTextReplacer.h"
 #include "jobs/FileMacros.h"
 #include "jobs/Replacer.h"
+#include "jobs/ResultQueue.h"
 #include "engines/ResultCodes.h"
 #include "platform/FileInfo.h"
 #include "platform/Files.h"
@@ -57,14 +58,30 @@ int TBatchReplacer::Run()
     if (pieceSize_ > 0) engine.SetPieceSize(pieceSize_);
 
     TChosenFile item;
+    jobs::TResultQueue results(
+        host_,
+        [](int status, std::int64_t sizeAfter) {
+            TFileResult report;
+            report.flags = BatchReportFlags(status);
+            if (report.flags & kResultNewSize) report.newSize = sizeAfter;
+            return report;
+        },
+        [this](const jobs::TQueuedOutcome& outcome) {
+            filesDone_.fetch_add(1);
+            replacements_.fetch_add(outcome.Count);
+        });
+    // Changed files wait for a group flush when the host can take their outcomes late.
+    engine.DeferPlacing = results.Grouping();
     bool more = host_.OnGetNextFile(item);
     while (more && !stop_.load()) {
         const std::string path = item.path();
         const auto info = os::fileInfo(path);
         if (info && info->isDirectory()) {
+            results.Add(jobs::TQueuedOutcome{path, 0, 0, 0, 0, true}, nullptr);
             more = host_.OnGetNextFile(item);
             continue;
         }
+        results.Before(path);
         const std::int64_t sizeBefore = os::fileSize64(path);
         int extra = 0;
         int status = engines::kResultFailed;
@@ -87,18 +104,12 @@ int TBatchReplacer::Run()
             status = engine.BatchReplaceInFile(path, program_);
             count = engine.ReplaceCount;
         }
-        TFileResult report;
-        report.flags = BatchReportFlags(status);
-        // Every outcome reports the size the file has now (-1 once it is gone), never a value
+        // Every outcome reports the size the file has then (-1 once it is gone), never a value
         // left over from the previous file.
-        const std::int64_t sizeAfter = status == engines::kResultNotFound ? -1 : os::fileSize64(path);
-        if (report.flags & kResultNewSize) report.newSize = sizeAfter;
-        host_.OnFileStatus(report);
-        host_.OnFileResult(status, extra, count, sizeBefore, sizeAfter);
-        filesDone_.fetch_add(1);
-        replacements_.fetch_add(count);
+        results.Add(jobs::TQueuedOutcome{path, status, extra, count, sizeBefore}, engine.TakePending());
         if (!stop_.load()) more = host_.OnGetNextFile(item);
     }
+    results.Flush();
     const int finalState = stop_.load() ? jobs::kFinalStopped : jobs::kFinalCompleted;
     host_.OnRunEnded(finalState);
     finalState_ = finalState;

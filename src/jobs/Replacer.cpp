@@ -63,9 +63,10 @@ void TReplacer::Wait()
 }
 
 void TReplacer::processFile(const TChosenFile& item, TTextReplacer& text, TDocumentKindLists& kinds,
-                            std::unique_ptr<TDocumentReplacer> (&documents)[4])
+                            std::unique_ptr<TDocumentReplacer> (&documents)[4], TResultQueue& results)
 {
     const std::string path = item.path();
+    results.Before(path);
     currentDone_.store(0, std::memory_order_relaxed);
     const auto info = os::fileInfo(path);
     currentSize_.store(info ? info->size : 0, std::memory_order_relaxed);
@@ -108,11 +109,7 @@ void TReplacer::processFile(const TChosenFile& item, TTextReplacer& text, TDocum
         count = engine->ReplaceCount();
         extra = engine->Extra();
     }
-    // Failed files keep their content, so their size now is still worth showing.
-    const std::int64_t sizeAfter = status == kResultNotFound ? -1 : os::fileSize64(path);
-    host_.OnFileStatus(PanelReport(status, sizeAfter));
-    host_.OnFileResult(status, extra, count, sizeBefore, sizeAfter);
-    filesDone_.fetch_add(1, std::memory_order_relaxed);
+    results.Add(TQueuedOutcome{path, status, extra, count, sizeBefore}, text.TakePending());
 }
 
 void TReplacer::Execute()
@@ -123,14 +120,19 @@ void TReplacer::Execute()
     text.FirstPartLen = job_.FirstPartLen;
     text.Progress = &currentDone_;
     std::unique_ptr<TDocumentReplacer> documents[4];
+    TResultQueue results(host_, PanelReport,
+                         [this](const TQueuedOutcome&) { filesDone_.fetch_add(1, std::memory_order_relaxed); });
+    // Changed files wait for a group flush when the host can take their outcomes late.
+    text.DeferPlacing = results.Grouping();
 
     TChosenFile item;
     bool have = host_.OnGetNextFile(item);
     while (have && !stop_.load()) {
-        processFile(item, text, kinds, documents);
+        processFile(item, text, kinds, documents, results);
         item = TChosenFile{};
         have = host_.OnGetNextFile(item);
     }
+    results.Flush();
     const int state = stop_.load() ? kFinalStopped : kFinalCompleted;
     finalState_.store(state);
     host_.OnRunEnded(state);

@@ -8,6 +8,7 @@
 #include "jobs/DocumentEngines.h"
 #include "jobs/ReplaceJob.h"
 #include "jobs/ReplacerHost.h"
+#include "jobs/ResultQueue.h"
 
 #include <atomic>
 #include <cstdint>
@@ -45,7 +46,7 @@ public:
 
 private:
     void processFile(const TChosenFile& item, engines::TTextReplacer& text, TDocumentKindLists& kinds,
-                     std::unique_ptr<TDocumentReplacer> (&documents)[4]);
+                     std::unique_ptr<TDocumentReplacer> (&documents)[4], TResultQueue& results);
 
     TReplacerHost& host_;
     TReplaceJob job_;

@@ -38,7 +38,8 @@ public:
 
     // Flushes and closes the file, then renames it over the target in one step.
     // With backupPath set the old target is first hard-linked (or copied) to that name.
-    bool commit(const std::string* backupPath = nullptr);
+    // flushed: the content was already put on disk (by a group flush), so no flush here.
+    bool commit(const std::string* backupPath = nullptr, bool flushed = false);
     // Deletes the temporary file now.
     void discard();
 

@@ -43,6 +43,8 @@ ssize_t SystemCalls::pread(int fd, void* buffer, size_t count, off_t offset) { r
 ssize_t SystemCalls::write(int fd, const void* buffer, size_t count) { return ::write(fd, buffer, count); }
 off_t SystemCalls::lseek(int fd, off_t offset, int whence) { return ::lseek(fd, offset, whence); }
 int SystemCalls::fsync(int fd) { return ::fsync(fd); }
+int SystemCalls::fdatasync(int fd) { return ::fdatasync(fd); }
+int SystemCalls::syncfs(int fd) { return ::syncfs(fd); }
 int SystemCalls::ftruncate(int fd, off_t length) { return ::ftruncate(fd, length); }
 ssize_t SystemCalls::copyFileRange(int in, off_t* inOffset, int out, off_t* outOffset, size_t count)
 {
@@ -108,6 +110,8 @@ ssize_t pread(int fd, void* buffer, size_t count, off_t offset)
 ssize_t write(int fd, const void* buffer, size_t count) { return retry([&] { return current().write(fd, buffer, count); }); }
 off_t lseek(int fd, off_t offset, int whence) { return retry([&] { return current().lseek(fd, offset, whence); }); }
 int fsync(int fd) { return retry([&] { return current().fsync(fd); }); }
+int fdatasync(int fd) { return retry([&] { return current().fdatasync(fd); }); }
+int syncfs(int fd) { return retry([&] { return current().syncfs(fd); }); }
 int ftruncate(int fd, off_t length) { return retry([&] { return current().ftruncate(fd, length); }); }
 ssize_t copyFileRange(int in, off_t* inOffset, int out, off_t* outOffset, size_t count)
 {

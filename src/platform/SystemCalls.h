@@ -26,6 +26,8 @@ public:
     virtual ssize_t write(int fd, const void* buffer, size_t count);
     virtual off_t lseek(int fd, off_t offset, int whence);
     virtual int fsync(int fd);
+    virtual int fdatasync(int fd);
+    virtual int syncfs(int fd);
     virtual int ftruncate(int fd, off_t length);
     virtual ssize_t copyFileRange(int in, off_t* inOffset, int out, off_t* outOffset, size_t count);
 
@@ -82,6 +84,8 @@ ssize_t pread(int fd, void* buffer, size_t count, off_t offset);
 ssize_t write(int fd, const void* buffer, size_t count);
 off_t lseek(int fd, off_t offset, int whence);
 int fsync(int fd);
+int fdatasync(int fd);
+int syncfs(int fd);
 int ftruncate(int fd, off_t length);
 ssize_t copyFileRange(int in, off_t* inOffset, int out, off_t* outOffset, size_t count);
 int stat(const char* path, struct stat* out);

@@ -95,7 +95,14 @@ void TResultsModel::ShowFileResult(int status, int stage, std::int32_t count, st
                                    std::int64_t sizeAfter)
 {
     if (info_.size() < 2) appendRow("");
-    TRow& row = info_.back();
+    ShowFileResultAt(info_.size() - 1, status, stage, count, sizeBefore, sizeAfter);
+}
+
+void TResultsModel::ShowFileResultAt(size_t at, int status, int stage, std::int32_t count, std::int64_t sizeBefore,
+                                     std::int64_t sizeAfter)
+{
+    if (at == 0 || at >= info_.size()) return;
+    TRow& row = info_[at];
     ++AllCount;
     if (status == kResultFailed || status == kResultNotFound) {
         row[1] = row[2] = row[3] = row[4] = "?";

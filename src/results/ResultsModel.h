@@ -32,6 +32,9 @@ public:
     void AddFileRow(const std::string& path);
     // The outcome of the file in the last row, and the totals.
     void ShowFileResult(int status, int stage, std::int32_t count, std::int64_t sizeBefore, std::int64_t sizeAfter);
+    // The same for an earlier row (1 = the first file's), when outcomes come late.
+    void ShowFileResultAt(size_t row, int status, int stage, std::int32_t count, std::int64_t sizeBefore,
+                          std::int64_t sizeAfter);
     // A rename run's line and the status of its last row.
     void ShowRenameLine(const std::string& line);
     void ShowRenameStatus(int status);
