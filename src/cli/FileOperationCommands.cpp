@@ -35,6 +35,8 @@ struct Options {
     Policy policy = Policy::Skip;
     bool json = false;
     bool trash = false;
+    bool nulSeparated = false;
+    std::string filesFrom;
     std::vector<std::string> paths;
 };
 
@@ -73,7 +75,11 @@ void printHelp(OperationKind kind)
                      "                       default otherwise), overwrite, rename (name[1].ext, ...),\n"
                      "                       older (overwrite only targets older than their source)\n";
     }
-    std::cout << "  --json               one JSON object per entry\n"
+    std::cout << "  --files-from FILE    also the " << (kind == OperationKind::Delete ? "paths" : "sources")
+              << " listed in FILE, one per line (- for standard input;\n"
+                 "                       nothing is asked then)\n"
+                 "  -0, --null           the names of that list end with NUL bytes (as vrx find -0 writes)\n"
+                 "  --json               one JSON object per entry\n"
                  "  --help               this text\n\n"
                  "Exit status: 0 when no entry failed, 1 when some failed or the run was stopped,\n"
                  "2 for bad usage or bad input.\n\n"
@@ -290,8 +296,6 @@ std::string absolutePath(const std::string& path)
 int runFileOperation(OperationKind kind, const char* command, int argc, char** argv)
 {
     Options options;
-    const bool interactive = isatty(STDIN_FILENO) != 0;
-    options.policy = interactive ? Policy::Ask : Policy::Skip;
     bool policyGiven = false;
     bool onlyPaths = false;
     for (int i = 1; i < argc; ++i) {
@@ -300,6 +304,17 @@ int runFileOperation(OperationKind kind, const char* command, int argc, char** a
             options.paths.emplace_back(arg);
         } else if (arg == "--") {
             onlyPaths = true;
+        } else if (arg == "-0" || arg == "--null") {
+            options.nulSeparated = true;
+        } else if (arg == "--files-from" || arg.starts_with("--files-from=")) {
+            if (arg == "--files-from") {
+                if (i + 1 >= argc) return usageError(command, "--files-from needs a file name (- for standard input)");
+                options.filesFrom = argv[++i];
+            } else {
+                options.filesFrom = arg.substr(std::strlen("--files-from="));
+            }
+            if (options.filesFrom.empty())
+                return usageError(command, "--files-from needs a file name (- for standard input)");
         } else if (arg == "--help" || arg == "-h") {
             printHelp(kind);
             return kExitOk;
@@ -323,21 +338,36 @@ int runFileOperation(OperationKind kind, const char* command, int argc, char** a
             return usageError(command, "unknown option '" + std::string(arg) + "' (see --help)");
         }
     }
+    // Standard input that brings the names cannot also bring the answers.
+    const bool interactive = isatty(STDIN_FILENO) != 0 && options.filesFrom != "-";
+    if (!policyGiven) options.policy = interactive ? Policy::Ask : Policy::Skip;
     if (kind == OperationKind::Delete && (options.policy == Policy::Rename || options.policy == Policy::Older))
         return usageError(command, "delete takes --overwrite ask, skip or overwrite");
     if (options.policy == Policy::Ask && policyGiven && !interactive)
         return usageError(command, "--overwrite ask needs a terminal to read the answers from");
 
+    if (options.nulSeparated && options.filesFrom.empty()) return usageError(command, "-0 goes with --files-from");
     std::string targetText;
     if (kind != OperationKind::Delete) {
-        if (options.paths.size() < 2) return usageError(command, "needs at least one source and a target");
+        const std::size_t least = options.filesFrom.empty() ? 2 : 1;
+        if (options.paths.size() < least) return usageError(command, "needs at least one source and a target");
         // A trailing "/" says "a folder", so keep it on the target.
         const std::string typed = options.paths.back();
         options.paths.pop_back();
         targetText = absolutePath(typed);
         if (typed.size() > 1 && typed.back() == '/') targetText += '/';
-    } else if (options.paths.empty()) {
+    } else if (options.paths.empty() && options.filesFrom.empty()) {
         return usageError(command, "needs at least one path");
+    }
+    if (!options.filesFrom.empty()) {
+        std::string error;
+        if (!readNameList(options.filesFrom, options.nulSeparated, options.paths, error))
+            return usageError(command, error);
+        // A search that found nothing leaves nothing to do.
+        if (options.paths.empty()) {
+            if (!options.json) std::cout << "0 entries: 0 done, 0 skipped, 0 failed\n";
+            return kExitOk;
+        }
     }
     std::vector<std::string> sources;
     for (const std::string& path : options.paths) {

@@ -4,6 +4,7 @@
 
 #include "cli/CliSupport.h"
 #include "cli/Commands.h"
+#include "cli/MatchingLines.h"
 #include "core/FileTimes.h"
 #include "finder/Finder.h"
 #include "finder/FinderCriteria.h"
@@ -13,8 +14,10 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -48,6 +51,11 @@ constexpr const char* kHelp =
     "  --no-recurse           only the folders given, not their sub-folders\n"
     "  --hidden               also hidden and system files and folders\n"
     "  --threads N            threads that read file contents (default: the processor count, at most 8)\n"
+    "  --lines                with --text: each line that holds TEXT as path:line:text, as grep -n\n"
+    "                         writes it (with --json: \"path\", \"line\", \"text\"); a file found\n"
+    "                         only in UTF-16 or inside a document gives its path alone\n"
+    "  -0, --null             end each path with a NUL byte instead of a line break (for xargs -0\n"
+    "                         and --files-from with -0); no empty line between duplicate groups\n"
     "  --json                 one JSON object per result\n"
     "\n"
     "Duplicates print group by group, with an empty line between groups. The last line, on\n"
@@ -56,7 +64,8 @@ constexpr const char* kHelp =
     "Examples:\n"
     "  vrx find --name \"*.txt;*.md\" --size \">1k\" docs/\n"
     "  vrx find --text invoice --newer 2 weeks ~/Documents\n"
-    "  vrx find --duplicates content ~/Pictures\n";
+    "  vrx find --duplicates content ~/Pictures\n"
+    "  vrx find --text TODO --lines src/\n";
 
 bool parseNumber(std::string_view text, std::uint64_t& out)
 {
@@ -150,7 +159,7 @@ std::string absoluteFolder(const std::string& path)
 
 class Printer final : public finder::FinderHost {
 public:
-    explicit Printer(bool json) : json_(json) { std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16); }
+    Printer(bool json, char end) : json_(json), end_(end) { std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16); }
 
     void rowCountChanged(int, int) override {}
     void statusTextChanged(const std::string& text) override { status_ = text; }
@@ -165,9 +174,23 @@ public:
     void print(const panels::TstateOfBrowser& results, const panels::TFileEntry& e, int group)
     {
         const std::string path = panels::EntryPath(results, e);
+        if (lines_ && !e.IsFolder()) {
+            const long printed = PrintMatchingLines(path, lines_, json_, stdout);
+            if (printed > 0) return;
+            if (printed < 0) {
+                std::fflush(stdout);
+                std::cerr << "vrx find: cannot read " << path << ": " << std::strerror(errno) << "\n";
+                return;
+            }
+            if (json_) {
+                const std::string line = "{\"path\":" + jsonString(path) + "}\n";
+                std::fwrite(line.data(), 1, line.size(), stdout);
+                return;
+            }
+        }
         if (!json_) {
             std::fwrite(path.data(), 1, path.size(), stdout);
-            std::fputc('\n', stdout);
+            std::fputc(end_, stdout);
             return;
         }
         std::string line = "{\"path\":" + jsonString(path) + ",\"folder\":" + (e.IsFolder() ? "true" : "false") +
@@ -179,6 +202,8 @@ public:
     }
 
     bool json_;
+    char end_;
+    TLineTest lines_;   // set with --lines
     bool duplicates_ = false;
     std::string status_;
 };
@@ -190,6 +215,8 @@ int findCommand(int argc, char** argv)
     finder::FinderCriteria c;
     c.searchFor.clear();   // all names unless --name says otherwise
     bool json = false;
+    bool nul = false;
+    bool lines = false;
     bool hidden = false;
     int threads = static_cast<int>(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
     std::vector<std::string> paths;
@@ -258,6 +285,10 @@ int findCommand(int argc, char** argv)
             ++i;
         } else if (a == "--json") {
             json = true;
+        } else if (a == "--lines") {
+            lines = true;
+        } else if (a == "-0" || a == "--null") {
+            nul = true;
         } else if (a == "--") {
             for (++i; i < argc; ++i) paths.emplace_back(argv[i]);
         } else if (!a.empty() && a[0] == '-') {
@@ -267,6 +298,9 @@ int findCommand(int argc, char** argv)
         }
     }
     if (paths.empty()) return usageError("find", "no folder to search (see 'vrx find --help')");
+    if (json && nul) return usageError("find", "give only one of --json and -0");
+    if (lines && (!c.findText || nul || c.duplicates))
+        return usageError("find", "--lines goes with --text, and not with -0 or --duplicates");
     if (c.findText && c.textToFind.empty()) return usageError("find", "--text needs a text");
     for (std::string& p : paths) {
         std::error_code error;
@@ -277,10 +311,11 @@ int findCommand(int argc, char** argv)
 
     panels::TstateOfBrowser results;
     finder::PrepareFinderState(c, results);
-    Printer printer(json);
+    Printer printer(json, nul ? '\0' : '\n');
     printer.duplicates_ = c.duplicates;
     finder::TFinder finder(results, printer, hidden ? panels::kOptionShowHidden : 0);
     finder.UseCriteria(c, codePage);
+    if (lines) printer.lines_ = TermsLineTest(finder.Terms());
     finder.SetScanThreads(threads);
     finder.Execute();
 
@@ -293,7 +328,7 @@ int findCommand(int argc, char** argv)
             if (next < starts.size() && starts[next] == k) {
                 ++group;
                 ++next;
-                if (!json && k > 0) std::fputc('\n', stdout);
+                if (!json && !nul && k > 0) std::fputc('\n', stdout);
             }
             printer.print(results, results.entry(results.EntryAt(1, k + 1)), group);
         }

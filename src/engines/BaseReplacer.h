@@ -5,6 +5,7 @@
 // sibling (the file's name with a number appended, created exclusively), which is flushed and
 // then renamed over the file in one step, after a backup (hard link, or copy) when asked.
 
+#include "engines/Reason.h"
 #include "platform/FileHandle.h"
 #include "platform/Files.h"
 
@@ -38,6 +39,7 @@ private:
     std::unique_ptr<os::TemporarySibling> temp_;
     mode_t sourceMode_ = 0;
     nlink_t sourceLinks_ = 0;
+    struct stat opened_ {};   // the file as it was when opened, to see a change by someone else
 };
 
 // A rewrite whose new content is complete and carries the file's metadata, waiting to be put
@@ -48,21 +50,27 @@ public:
     std::int64_t size() const { return size_; }
     // The file whose content changes (links resolved).
     const std::string& targetPath() const { return targetPath_; }
-    // Takes the backup when one is wanted and renames the new content over the file. flushed:
-    // the content is already on disk (else it is flushed first). False leaves the file as it
-    // was, with no backup; the new content is removed either way once this returns.
+    // Takes the backup when one is wanted and renames the new content over the file, unless
+    // someone else changed the file meanwhile. flushed: the content is already on disk (else it
+    // is flushed first). False (with reason()) leaves the file as it was, with no backup; the
+    // new content is removed either way once this returns.
     bool place(bool flushed);
     // Gives up: the new content is removed, the file stays as it was.
     void discard();
+    const TReason& reason() const { return reason_; }
 
 private:
     friend class TBaseReplacer;
+    bool fail(TReason reason);
     std::string targetPath_;
     std::unique_ptr<os::TemporarySibling> temp_;
+    os::FileHandle source_;
+    struct stat opened_ {};
     bool createBackup_ = false;
     mode_t sourceMode_ = 0;
     nlink_t sourceLinks_ = 0;
     std::int64_t size_ = 0;
+    TReason reason_;
 };
 
 class TBaseReplacer {
@@ -82,6 +90,14 @@ public:
     bool DeferPlacing = false;
     // The rewrite FinishReplace left waiting, if any (once).
     std::unique_ptr<TPendingRewrite> TakePending() { return std::move(pending_); }
+    // Why the file in hand failed; cleared when a file is opened. The first reason found stays:
+    // it is the cause, what follows is its consequence.
+    TReason Reason;
+
+    // Keeps reason unless one is known already; returns false for the caller to pass on.
+    bool Fail(TReason reason);
+    // The same for a system call that failed just now (errno is read before anything else).
+    bool FailSystem(std::string_view operation);
 
     bool IsAborted() const { return Owner != nullptr && Owner->load(std::memory_order_relaxed); }
 
@@ -101,8 +117,9 @@ public:
     // attributes and ACLs over, flushes, takes the backup (CreateBackup) and renames the
     // temporary file over the file. Returns 2 then, 8 when ReplaceCount is 0 and 1 when not ok
     // or any step fails; in those two cases the temporary file is deleted, no backup is left
-    // and the file is untouched. Closes both files. A rewrite that found nothing to change may
-    // come without a temporary file.
+    // and the file is untouched. A file whose size or time changed since it was opened (someone
+    // appended to it while it was read) fails too: its new bytes would be lost. Closes both files.
+    // A rewrite that found nothing to change may come without a temporary file.
     int FinishReplace(TRewriteFiles& files, bool ok);
 
     // For engines that save a document in place: copies the file to its free backup name
@@ -112,6 +129,13 @@ public:
 
 private:
     std::unique_ptr<TPendingRewrite> pending_;
+    bool unchangedSinceOpened(const TRewriteFiles& files);
+    bool backupPossible(const std::string& target);
 };
+
+// The reason given for a file that someone else changed while the run read it.
+extern const char* const kChangedDuringRun;
+// The reason given when a backup is asked for a name too long to take ".bak".
+extern const char* const kNoBackupName;
 
 }  // namespace vrx::engines

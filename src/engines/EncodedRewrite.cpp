@@ -73,7 +73,8 @@ bool sameFile(const struct stat& a, const struct stat& b)
 
 }  // namespace
 
-std::optional<TDetectedEncoding> DetectFileEncoding(const std::string& fileName, bool utf16WithoutMark)
+std::optional<TDetectedEncoding> DetectFileEncoding(const std::string& fileName, bool utf16WithoutMark,
+                                                    const std::string& unmarkedCodePage)
 {
     const int fd = os::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
@@ -84,7 +85,10 @@ std::optional<TDetectedEncoding> DetectFileEncoding(const std::string& fileName,
     const ssize_t got = os::pread(fd, head.data(), head.size(), 0);
     if (got < 0) return std::nullopt;
     head.resize(static_cast<std::size_t>(got));
-    return DetectTextEncoding(head, utf16WithoutMark);
+    TDetectedEncoding detected = DetectTextEncoding(head, utf16WithoutMark);
+    if (detected.encoding == TextEncoding::Bytes && !unmarkedCodePage.empty())
+        detected = {TextEncoding::CodePage, 0, unmarkedCodePage};
+    return detected;
 }
 
 int TEncodedRewrite::fail(std::string reason)
@@ -109,12 +113,12 @@ int TEncodedRewrite::Run(TBaseReplacer& outer, const std::string& fileName, TDet
     const WorkFolder work;
     if (work.path().empty()) return fail(systemReason("cannot make a working folder for", fileName));
     const std::string workPath = work.path() + "/text";
-    const bool utf16 = encoding.encoding == TextEncoding::Utf16LE || encoding.encoding == TextEncoding::Utf16BE;
-    const bool bigEndian = encoding.encoding == TextEncoding::Utf16BE;
+    const auto decoder = MakeDecoder(encoding);
+    const auto encoder = MakeEncoder(encoding);
+    if (!decoder || !encoder) return fail("no conversion for " + EncodingName(encoding));
     {
         const os::FileHandle copy = os::openExclusiveWrite(workPath, 0600);
         if (!copy) return fail(systemReason("cannot write the working copy of", fileName));
-        Utf16Decoder decoder(bigEndian);
         std::string piece(kPiece, '\0');
         std::string text;
         off_t offset = static_cast<off_t>(encoding.markLength);
@@ -124,13 +128,13 @@ int TEncodedRewrite::Run(TBaseReplacer& outer, const std::string& fileName, TDet
             if (got < 0) return fail(systemReason("cannot read", fileName));
             if (got == 0) break;
             offset += got;
-            const std::string_view bytes(piece.data(), static_cast<std::size_t>(got));
             text.clear();
-            if (utf16 && !decoder.feed(bytes, text)) return fail(decoder.error());
-            const std::string_view out = utf16 ? std::string_view(text) : bytes;
-            if (!os::writeAll(copy.get(), out.data(), out.size())) return fail(systemReason("cannot write the working copy of", fileName));
+            if (!decoder->feed(std::string_view(piece.data(), static_cast<std::size_t>(got)), text))
+                return fail(decoder->error());
+            if (!os::writeAll(copy.get(), text.data(), text.size()))
+                return fail(systemReason("cannot write the working copy of", fileName));
         }
-        if (utf16 && !decoder.finish()) return fail(decoder.error());
+        if (!decoder->finish()) return fail(decoder->error());
     }
 
     const TWorkResult result = engine(workPath);
@@ -150,28 +154,28 @@ int TEncodedRewrite::Run(TBaseReplacer& outer, const std::string& fileName, TDet
     bool ok = static_cast<bool>(copy);
     const std::string_view mark = EncodingMark(encoding.encoding);
     if (ok && encoding.markLength > 0) ok = os::writeAll(files.tempFd(), mark.data(), mark.size());
-    Utf16Encoder encoder(bigEndian);
     std::string piece(kPiece, '\0');
-    std::string units;
+    std::string out;
     while (ok) {
         const ssize_t got = os::read(copy.get(), piece.data(), piece.size());
         if (got <= 0) {
-            ok = got == 0 && (!utf16 || encoder.finish());
+            ok = got == 0 && encoder->finish();
             break;
         }
-        const std::string_view bytes(piece.data(), static_cast<std::size_t>(got));
-        units.clear();
-        if (utf16 && !encoder.feed(bytes, units)) {
-            ok = false;
-            break;
-        }
-        const std::string_view out = utf16 ? std::string_view(units) : bytes;
-        ok = os::writeAll(files.tempFd(), out.data(), out.size());
+        out.clear();
+        ok = encoder->feed(std::string_view(piece.data(), static_cast<std::size_t>(got)), out) &&
+             os::writeAll(files.tempFd(), out.data(), out.size());
     }
-    if (!ok && !encoder.error().empty()) reason_ = encoder.error();
+    if (!ok && !encoder->error().empty()) reason_ = encoder->error();
     const int status = outer.FinishReplace(files, ok);
     outer.FileSize = static_cast<std::int64_t>(before.st_size);
     return status;
+}
+
+TReason EncodedReason(const TEncodedRewrite& rewrite, const TBaseReplacer& outer, const TBaseReplacer& work)
+{
+    if (!rewrite.reason().empty()) return EngineReason(rewrite.reason());
+    return outer.Reason.empty() ? work.Reason : outer.Reason;
 }
 
 }  // namespace vrx::engines

@@ -17,7 +17,9 @@ namespace vrx::engines {
 
 // The encoding of a regular file, from its first bytes; nothing for a file that cannot be
 // read or is not a regular file (the engine reports those itself). Never blocks on a pipe.
-std::optional<TDetectedEncoding> DetectFileEncoding(const std::string& fileName, bool utf16WithoutMark);
+// unmarkedCodePage: the 8-bit code page of files without a mark, empty for bytes as they stand.
+std::optional<TDetectedEncoding> DetectFileEncoding(const std::string& fileName, bool utf16WithoutMark,
+                                                    const std::string& unmarkedCodePage = {});
 
 // What the engine made of the working copy.
 struct TWorkResult {
@@ -39,5 +41,9 @@ private:
     int fail(std::string reason);
     std::string reason_;
 };
+
+// Why a file that went through rewrite failed: the rewrite's own reason, else the file's
+// (outer), else the working copy's (work).
+TReason EncodedReason(const TEncodedRewrite& rewrite, const TBaseReplacer& outer, const TBaseReplacer& work);
 
 }  // namespace vrx::engines

@@ -2,6 +2,11 @@
 
 #include "platform/CaseMapping.h"
 
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstdio>
+
 namespace vrx::engines {
 
 namespace {
@@ -44,15 +49,109 @@ std::string at(std::uint64_t offset) { return " at byte " + std::to_string(offse
 
 }  // namespace
 
-const char* EncodingName(TextEncoding encoding)
+std::string EncodingName(const TDetectedEncoding& encoding)
 {
-    switch (encoding) {
+    switch (encoding.encoding) {
     case TextEncoding::Utf8: return "UTF-8";
     case TextEncoding::Utf16LE: return "UTF-16LE";
     case TextEncoding::Utf16BE: return "UTF-16BE";
+    case TextEncoding::CodePage: return encoding.codePage;
     case TextEncoding::Bytes: break;
     }
     return "bytes";
+}
+
+namespace {
+
+// UTF-8 with a mark: the text after the mark is what the engines read and write.
+class SameText final : public TextConverter {
+public:
+    bool feed(std::string_view piece, std::string& out) override
+    {
+        out.append(piece);
+        return true;
+    }
+    bool finish() override { return true; }
+};
+
+}  // namespace
+
+std::unique_ptr<TextConverter> MakeDecoder(const TDetectedEncoding& encoding)
+{
+    switch (encoding.encoding) {
+    case TextEncoding::Utf8: return std::make_unique<SameText>();
+    case TextEncoding::Utf16LE: return std::make_unique<Utf16Decoder>(false);
+    case TextEncoding::Utf16BE: return std::make_unique<Utf16Decoder>(true);
+    case TextEncoding::CodePage: {
+        auto converter = std::make_unique<StrictCodePageConverter>(encoding.codePage, "UTF-8");
+        if (converter->valid()) return converter;
+        break;
+    }
+    case TextEncoding::Bytes: break;
+    }
+    return nullptr;
+}
+
+std::unique_ptr<TextConverter> MakeEncoder(const TDetectedEncoding& encoding)
+{
+    switch (encoding.encoding) {
+    case TextEncoding::Utf8: return std::make_unique<SameText>();
+    case TextEncoding::Utf16LE: return std::make_unique<Utf16Encoder>(false);
+    case TextEncoding::Utf16BE: return std::make_unique<Utf16Encoder>(true);
+    case TextEncoding::CodePage: {
+        auto converter = std::make_unique<StrictCodePageConverter>("UTF-8", encoding.codePage);
+        if (converter->valid()) return converter;
+        break;
+    }
+    case TextEncoding::Bytes: break;
+    }
+    return nullptr;
+}
+
+StrictCodePageConverter::StrictCodePageConverter(const std::string& from, const std::string& to)
+    : cd_(iconv_open(to.c_str(), from.c_str())), from_(from)
+{
+}
+
+StrictCodePageConverter::~StrictCodePageConverter()
+{
+    if (valid()) iconv_close(static_cast<iconv_t>(cd_));
+}
+
+bool StrictCodePageConverter::valid() const { return cd_ != reinterpret_cast<void*>(-1); }
+
+bool StrictCodePageConverter::feed(std::string_view piece, std::string& out)
+{
+    std::string joined;
+    piece = afterPending(pending_, piece, joined);
+    char* in = const_cast<char*>(piece.data());
+    std::size_t inLeft = piece.size();
+    std::string buffer(piece.size() * 4 + 16, '\0');
+    while (inLeft > 0) {
+        char* to = buffer.data();
+        std::size_t toLeft = buffer.size();
+        const std::size_t result = iconv(static_cast<iconv_t>(cd_), &in, &inLeft, &to, &toLeft);
+        out.append(buffer.data(), buffer.size() - toLeft);
+        if (result != static_cast<std::size_t>(-1)) break;
+        if (errno == E2BIG) continue;
+        const std::uint64_t where = offset_ + static_cast<std::uint64_t>(in - piece.data());
+        if (errno == EINVAL) break;   // a character cut by the boundary: the next piece completes it
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "0x%02X", byteAt(piece, static_cast<std::size_t>(in - piece.data())));
+        error_ = from_ == "UTF-8" ? "the new text has a character the code page cannot hold" + at(where)
+                                  : std::string("byte ") + hex + at(where) + " is not a character of " + from_;
+        return false;
+    }
+    offset_ += static_cast<std::uint64_t>(in - piece.data());
+    pending_.assign(in, inLeft);
+    return true;
+}
+
+bool StrictCodePageConverter::finish()
+{
+    if (pending_.empty()) return true;
+    error_ = "the text ends in a cut character";
+    return false;
 }
 
 std::string_view EncodingMark(TextEncoding encoding)

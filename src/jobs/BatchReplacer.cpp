@@ -4,6 +4,7 @@
 #include "jobs/FileMacros.h"
 #include "jobs/Replacer.h"
 #include "jobs/ResultQueue.h"
+#include "engines/EncodedRewrite.h"
 #include "engines/ResultCodes.h"
 #include "platform/FileInfo.h"
 #include "platform/Files.h"
@@ -57,7 +58,6 @@ int TBatchReplacer::Run()
     TBatchTextReplacer engine(&stop_, createBackup_);
     if (pieceSize_ > 0) engine.SetPieceSize(pieceSize_);
 
-    TChosenFile item;
     jobs::TResultQueue results(
         host_,
         [](int status, std::int64_t sizeAfter) {
@@ -68,24 +68,25 @@ int TBatchReplacer::Run()
         },
         [this](const jobs::TQueuedOutcome& outcome) {
             filesDone_.fetch_add(1);
-            replacements_.fetch_add(outcome.Count);
+            replacements_.fetch_add(outcome.Report.Count);
         });
     // Changed files wait for a group flush when the host can take their outcomes late.
     engine.DeferPlacing = results.Grouping();
+
+    TChosenFile item;
     bool more = host_.OnGetNextFile(item);
     while (more && !stop_.load()) {
         const std::string path = item.path();
         const auto info = os::fileInfo(path);
         if (info && info->isDirectory()) {
-            results.Add(jobs::TQueuedOutcome{path, 0, 0, 0, 0, true}, nullptr);
+            results.Add(jobs::TQueuedOutcome{path, {}, true}, nullptr);
             more = host_.OnGetNextFile(item);
             continue;
         }
         results.Before(path);
-        const std::int64_t sizeBefore = os::fileSize64(path);
-        int extra = 0;
-        int status = engines::kResultFailed;
-        std::int32_t count = 0;
+        jobs::TFileReport result;
+        result.SizeBefore = os::fileSize64(path);
+        result.Status = engines::kResultFailed;
         if (hasMacros_) {
             // A table that yields no block for this file keeps the previous one.
             if (auto expanded = ExpandMacros(table_, path, fileCounter_, currentLocalDateTime())) {
@@ -96,17 +97,34 @@ int TBatchReplacer::Run()
         }
         const jobs::TDocumentKind kind = kinds.DocumentKind(item.name);
         if (kind != jobs::TDocumentKind::Plain) {
-            if (documents_ && documents_->HasEngine(kind))
-                status = documents_->ProcessFile(kind, path, block_, static_cast<int>(block_.size()), count, extra);
-            else
-                status = engines::kResultNotSupported;
+            if (documents_ && documents_->HasEngine(kind)) {
+                result.Status = documents_->ProcessFile(kind, path, block_, static_cast<int>(block_.size()),
+                                                        result.Count, result.Extra);
+                result.Reason = documents_->Reason();
+            } else {
+                result.Status = engines::kResultNotSupported;
+            }
         } else {
-            status = engine.BatchReplaceInFile(path, program_);
-            count = engine.ReplaceCount;
+            engine.Reason = {};
+            const auto encoding = engines::DetectFileEncoding(path, DetectUtf16WithoutMark, UnmarkedCodePage);
+            if (encoding && encoding->encoding != engines::TextEncoding::Bytes) {
+                TBatchTextReplacer unicode(&stop_, false);
+                if (pieceSize_ > 0) unicode.SetPieceSize(pieceSize_);
+                engines::TEncodedRewrite rewrite;
+                result.Status = rewrite.Run(engine, path, *encoding, true, [&](const std::string& work) {
+                    const int status = unicode.BatchReplaceInFile(work, program_);
+                    return engines::TWorkResult{status, unicode.ReplaceCount};
+                });
+                result.Reason = engines::EncodedReason(rewrite, engine, unicode);
+            } else {
+                result.Status = engine.BatchReplaceInFile(path, program_);
+                result.Reason = engine.Reason;
+            }
+            result.Count = engine.ReplaceCount;
         }
         // Every outcome reports the size the file has then (-1 once it is gone), never a value
         // left over from the previous file.
-        results.Add(jobs::TQueuedOutcome{path, status, extra, count, sizeBefore}, engine.TakePending());
+        results.Add(jobs::TQueuedOutcome{path, result}, engine.TakePending());
         if (!stop_.load()) more = host_.OnGetNextFile(item);
     }
     results.Flush();

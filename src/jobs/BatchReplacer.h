@@ -32,6 +32,8 @@ public:
     // The per-file result code; count and extra (the stage reached) from the engine.
     virtual int ProcessFile(jobs::TDocumentKind kind, const std::string& path, const TBatchBlock& block,
                             int pairCount, std::int32_t& count, int& extra) = 0;
+    // Why the last file failed; empty when the code says it all.
+    virtual engines::TReason Reason() const { return {}; }
 };
 
 // Panel flags for a result code (the batch worker marks "not supported" like "unchanged" and
@@ -48,6 +50,10 @@ public:
     TBatchReplacer& operator=(const TBatchReplacer&) = delete;
 
     void SetDocumentEngines(TBatchDocumentEngines* engines) { documents_ = engines; }
+    // Plain files with a byte-order mark are changed in their own encoding; these add UTF-16
+    // recognised without a mark and an 8-bit code page for files without one (empty: bytes).
+    bool DetectUtf16WithoutMark = false;
+    std::string UnmarkedCodePage;
     // Tests use small read pieces.
     void SetPieceSize(std::size_t size) { pieceSize_ = size; }
 

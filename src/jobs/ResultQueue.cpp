@@ -6,6 +6,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 namespace vrx::jobs {
 
 TResultQueue::TResultQueue(TReplacerHost& host, std::function<TFileResult(int, std::int64_t)> panelReport,
@@ -24,9 +26,10 @@ void TResultQueue::report(const TQueuedOutcome& outcome)
         return;
     }
     // Failed files keep their content, so their size now is still worth showing.
-    const std::int64_t sizeAfter = outcome.Status == engines::kResultNotFound ? -1 : os::fileSize64(outcome.Path);
-    host_.OnFileStatus(panelReport_(outcome.Status, sizeAfter));
-    host_.OnFileResult(outcome.Status, outcome.Extra, outcome.Count, outcome.SizeBefore, sizeAfter);
+    TFileReport report = outcome.Report;
+    report.SizeAfter = report.Status == engines::kResultNotFound ? -1 : os::fileSize64(outcome.Path);
+    host_.OnFileStatus(panelReport_(report.Status, report.SizeAfter));
+    host_.OnFileResult(report);
     if (reported_) reported_(outcome);
 }
 
@@ -47,7 +50,7 @@ void TResultQueue::Add(TQueuedOutcome outcome, std::unique_ptr<engines::TPending
 {
     if (pending && !grouping_) {
         // Not asked for, but handle it the safe way: flushed and placed on its own.
-        if (!pending->place(false)) outcome.Status = engines::kResultFailed;
+        if (!pending->place(false)) fail(outcome.Report, pending->reason());
         pending.reset();
     }
     if (!pending && waiting_.empty()) {
@@ -71,20 +74,31 @@ void TResultQueue::Add(TQueuedOutcome outcome, std::unique_ptr<engines::TPending
 
 void TResultQueue::Flush()
 {
-    const std::vector<bool> onDisk = group_.flush();
+    std::vector<int> errors;
+    const std::vector<bool> onDisk = group_.flush(&errors);
     size_t next = 0;
     while (!waiting_.empty()) {
         Entry entry = std::move(waiting_.front());
         waiting_.pop_front();
         if (entry.pending) {
-            const bool flushed = next < onDisk.size() && onDisk[next++];
-            const bool placed = flushed && entry.pending->place(true);
-            if (!flushed) entry.pending->discard();
-            if (!placed) entry.outcome.Status = engines::kResultFailed;
+            const size_t at = next++;
+            if (at >= onDisk.size() || !onDisk[at]) {
+                entry.pending->discard();
+                fail(entry.outcome.Report,
+                     engines::SystemReason("flushing the new content", at < errors.size() ? errors[at] : EIO));
+            } else if (!entry.pending->place(true)) {
+                fail(entry.outcome.Report, entry.pending->reason());
+            }
             entry.pending.reset();
         }
         report(entry.outcome);
     }
+}
+
+void TResultQueue::fail(TFileReport& report, const engines::TReason& reason)
+{
+    report.Status = engines::kResultFailed;
+    if (report.Reason.empty()) report.Reason = reason;
 }
 
 }  // namespace vrx::jobs

@@ -21,10 +21,7 @@ namespace vrx::jobs {
 
 struct TQueuedOutcome {
     std::string Path;
-    int Status = 0;
-    int Extra = 0;
-    std::int32_t Count = 0;
-    std::int64_t SizeBefore = 0;
+    TFileReport Report;     // SizeAfter is taken when it is reported
     bool Skipped = false;   // a handed-out entry that gets no result (a folder)
 };
 
@@ -56,6 +53,7 @@ private:
         ino_t inode = 0;
     };
     void report(const TQueuedOutcome& outcome);
+    static void fail(TFileReport& report, const engines::TReason& reason);
 
     TReplacerHost& host_;
     std::function<TFileResult(int, std::int64_t)> panelReport_;

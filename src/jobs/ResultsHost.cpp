@@ -10,17 +10,25 @@ bool TResultsHost::OnGetNextFile(TChosenFile& item)
     return true;
 }
 
-void TResultsHost::OnFileResult(int status, int extra, std::int32_t count, std::int64_t sizeBefore,
-                                std::int64_t sizeAfter)
+void TResultsHost::OnFileResult(const TFileReport& report)
 {
     Waiting file;
     if (!waiting_.empty()) {
         file = std::move(waiting_.front());
         waiting_.pop_front();
     }
-    if (file.row > 0) model_.ShowFileResultAt(file.row, status, extra, count, sizeBefore, sizeAfter);
-    else model_.ShowFileResult(status, extra, count, sizeBefore, sizeAfter);
-    if (OnOutcome) OnOutcome(TFileOutcome{file.file, status, extra, count, sizeBefore, sizeAfter});
+    const std::string reason = report.Reason.Describe();
+    if (file.row > 0)
+        model_.ShowFileResultAt(file.row, report.Status, report.Extra, report.Count, report.SizeBefore,
+                                report.SizeAfter, reason);
+    else
+        model_.ShowFileResult(report.Status, report.Extra, report.Count, report.SizeBefore, report.SizeAfter, reason);
+    if (OnOutcome) {
+        TFileOutcome outcome;
+        static_cast<TFileReport&>(outcome) = report;
+        outcome.File = file.file;
+        OnOutcome(outcome);
+    }
 }
 
 void TResultsHost::OnFileSkipped()

@@ -42,6 +42,7 @@ ssize_t SystemCalls::read(int fd, void* buffer, size_t count) { return ::read(fd
 ssize_t SystemCalls::pread(int fd, void* buffer, size_t count, off_t offset) { return ::pread(fd, buffer, count, offset); }
 ssize_t SystemCalls::write(int fd, const void* buffer, size_t count) { return ::write(fd, buffer, count); }
 off_t SystemCalls::lseek(int fd, off_t offset, int whence) { return ::lseek(fd, offset, whence); }
+int SystemCalls::fcntl(int fd, int command, int argument) { return ::fcntl(fd, command, argument); }
 int SystemCalls::fsync(int fd) { return ::fsync(fd); }
 int SystemCalls::fdatasync(int fd) { return ::fdatasync(fd); }
 int SystemCalls::syncfs(int fd) { return ::syncfs(fd); }
@@ -109,6 +110,7 @@ ssize_t pread(int fd, void* buffer, size_t count, off_t offset)
 }
 ssize_t write(int fd, const void* buffer, size_t count) { return retry([&] { return current().write(fd, buffer, count); }); }
 off_t lseek(int fd, off_t offset, int whence) { return retry([&] { return current().lseek(fd, offset, whence); }); }
+int fcntl(int fd, int command, int argument) { return retry([&] { return current().fcntl(fd, command, argument); }); }
 int fsync(int fd) { return retry([&] { return current().fsync(fd); }); }
 int fdatasync(int fd) { return retry([&] { return current().fdatasync(fd); }); }
 int syncfs(int fd) { return retry([&] { return current().syncfs(fd); }); }

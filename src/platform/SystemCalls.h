@@ -25,6 +25,7 @@ public:
     virtual ssize_t pread(int fd, void* buffer, size_t count, off_t offset);
     virtual ssize_t write(int fd, const void* buffer, size_t count);
     virtual off_t lseek(int fd, off_t offset, int whence);
+    virtual int fcntl(int fd, int command, int argument);
     virtual int fsync(int fd);
     virtual int fdatasync(int fd);
     virtual int syncfs(int fd);
@@ -83,6 +84,7 @@ ssize_t read(int fd, void* buffer, size_t count);
 ssize_t pread(int fd, void* buffer, size_t count, off_t offset);
 ssize_t write(int fd, const void* buffer, size_t count);
 off_t lseek(int fd, off_t offset, int whence);
+int fcntl(int fd, int command, int argument = 0);
 int fsync(int fd);
 int fdatasync(int fd);
 int syncfs(int fd);

@@ -40,6 +40,8 @@ void makeTree(const TempDir& home)
     home.write("Pictures/p1.png", "same");
     home.write("Pictures/p2.png", "same");
     home.write("Pictures/p3.png", "else");
+    home.write("Pictures/x.jpg", "X");
+    home.write("Pictures/sub/y.jpg", "Y");
     home.write("old-notes/n.txt", "n");
     home.write("Downloads/big.bin", std::string(300, 'b'));
     home.write("Downloads/small.bin", "s");
@@ -89,6 +91,8 @@ const std::vector<Expected>& expectations()
         {.example = "vrx find --duplicates content ~/Pictures",
          .output = {"/Pictures/p1.png", "/Pictures/p2.png"},
          .notInOutput = {"p3.png"}},
+        {.example = "vrx find --text TODO --lines src/",
+         .output = {"/src/main.c:1:// TODO one\n", "/src/main.c:2:// TODO two\n"}},
         {.example = R"(vrx find --name "*.txt;*.md" --size ">1k" docs/)",
          .output = {"/docs/long.txt"},
          .notInOutput = {"a.txt", "b.md"}},
@@ -109,6 +113,11 @@ const std::vector<Expected>& expectations()
          .absent = {"old-notes"}},
         {.example = "vrx list --sort size ~/Downloads",
          .output = {"[..]", "small", "big"}},
+        {.example = "vrx find --text colour -0 docs/ | vrx replace --files-from - -0 --find colour --with color",
+         .files = {{"docs/a.txt", "The color red.\n"}, {"docs/c.rst", "color\n"}, {"notes.txt", "Draft colour, draft\n"}}},
+        {.example = R"(vrx find --name "*.jpg" -0 ~/Pictures | vrx copy --files-from - -0 ~/backup/)",
+         .files = {{"backup/x.jpg", "X"}, {"backup/y.jpg", "Y"}, {"Pictures/sub/y.jpg", "Y"}},
+         .absent = {"backup/p1.png"}},
         {.example = "vrx list ~/Downloads",
          .output = {"big", "small"}},
         {.example = R"(vrx list --mask "*.txt" --reverse docs/)",

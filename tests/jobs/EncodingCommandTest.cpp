@@ -125,31 +125,59 @@ TEST(EncodingCommand, EveryEncodingIsFoundAndChangedInItsOwnForm)
         EXPECT_EQ(lineSet(run({vrx(), "find", "--text", "«wert»", "--code-page", page, tree}).out), expected) << page;
     }
 
-    // vrx replace: one run for the Unicode files, one per 8-bit page; the other files stay as they were.
+    // vrx replace and vrx batch: one run for the Unicode files, one per 8-bit page; the other
+    // files stay as they were until their own run.
     std::vector<std::string> all;
     for (const File& f : files) all.push_back(dir / ("tree/" + f.name));
-    auto replace = [&](const std::vector<std::string>& options, const std::vector<std::string>& paths) {
-        std::vector<std::string> args{vrx(), "replace", "--find", "«wert»", "--with", "«Zahl»"};
-        args.insert(args.end(), options.begin(), options.end());
-        args.insert(args.end(), paths.begin(), paths.end());
-        return run(args);
-    };
-    EXPECT_EQ(replace({}, all).status, 0);
-    for (const File& f : files) {
-        if (f.pageOptions.empty()) continue;
-        EXPECT_EQ(vrx::test::readFile(dir / ("tree/" + f.name)), content(f, text)) << f.name << " before its own run";
-        EXPECT_EQ(replace(f.pageOptions, {dir / ("tree/" + f.name)}).status, 0) << f.name;
+    const std::string table = dir.write("pairs.rtbl", "«wert»=«Zahl»\r\n");
+    for (const std::string tool : {"replace", "batch"}) {
+        SCOPED_TRACE(tool);
+        for (const File& f : files) dir.write("tree/" + f.name, content(f, text));
+        auto change = [&](std::vector<std::string> options, const std::vector<std::string>& paths) {
+            std::vector<std::string> args{vrx(), tool};
+            if (tool == "replace") args.insert(args.end(), {"--find", "«wert»", "--with", "«Zahl»"});
+            else args.insert(args.end(), {"--table", table});
+            // vrx batch reads a DOS page like any other 8-bit page.
+            if (tool == "batch" && !options.empty()) options[0] = "--code-page";
+            args.insert(args.end(), options.begin(), options.end());
+            args.insert(args.end(), paths.begin(), paths.end());
+            return run(args);
+        };
+        EXPECT_EQ(change({}, all).status, 0);
+        for (const File& f : files) {
+            if (f.pageOptions.empty()) continue;
+            EXPECT_EQ(vrx::test::readFile(dir / ("tree/" + f.name)), content(f, text)) << f.name << " before its own run";
+            EXPECT_EQ(change(f.pageOptions, {dir / ("tree/" + f.name)}).status, 0) << f.name;
+        }
+        for (const File& f : files) {
+            const std::string now = vrx::test::readFile(dir / ("tree/" + f.name));
+            EXPECT_EQ(now, content(f, changed)) << f.name;
+            // Read back by iconv in the file's own encoding, after its mark.
+            ASSERT_EQ(now.substr(0, f.mark.size()), f.mark) << f.name;
+            const std::string body = dir.write(".body", now.substr(f.mark.size()));
+            const auto back = run({"/usr/bin/iconv", "-f", f.encoding, "-t", "UTF-8", body});
+            EXPECT_EQ(back.status, 0) << f.name;
+            EXPECT_EQ(back.out, changed) << f.name;
+        }
     }
-    for (const File& f : files) {
-        const std::string now = vrx::test::readFile(dir / ("tree/" + f.name));
-        EXPECT_EQ(now, content(f, changed)) << f.name;
-        // Read back by iconv in the file's own encoding, after its mark.
-        ASSERT_EQ(now.substr(0, f.mark.size()), f.mark) << f.name;
-        const std::string body = dir.write(".body", now.substr(f.mark.size()));
-        const auto back = run({"/usr/bin/iconv", "-f", f.encoding, "-t", "UTF-8", body});
-        EXPECT_EQ(back.status, 0) << f.name;
-        EXPECT_EQ(back.out, changed) << f.name;
-    }
+}
+
+TEST(EncodingCommand, BatchInACodePageRefusesWhatThePageCannotHold)
+{
+    vrx::test::TempDir dir;
+    const std::string file = dir.write("cp1252.txt", encoded("Grüße\n", "WINDOWS-1252", dir));
+    const std::string undefined = dir.write("undefined.txt", std::string("Gr\x81\xFC\xDF" "e\n"));   // 0x81: no character
+    const std::string before = vrx::test::readFile(file), beforeUndefined = vrx::test::readFile(undefined);
+    const std::string table = dir.write("t.rtbl", "grüße=Привет\r\n");
+    const auto r = run({vrx(), "batch", "--table", table, "--code-page", "WINDOWS-1252", file, undefined});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(vrx::test::readFile(file), before);
+    EXPECT_EQ(vrx::test::readFile(undefined), beforeUndefined);
+    const std::string ok = dir.write("ok.rtbl", "grüße=Größe\r\n");
+    EXPECT_EQ(run({vrx(), "batch", "--table", ok, "--code-page", "WINDOWS-1252", undefined}).status, 1);
+    EXPECT_EQ(vrx::test::readFile(undefined), beforeUndefined);
+    EXPECT_EQ(run({vrx(), "batch", "--table", ok, "--code-page", "WINDOWS-1252", file}).status, 0);
+    EXPECT_EQ(vrx::test::readFile(file), encoded("Größe\n", "WINDOWS-1252", dir));
 }
 
 TEST(EncodingCommand, InsertsStayBehindTheMarkAndUtf16WithoutOneOnRequest)

@@ -29,6 +29,7 @@ struct Outcome {
     std::string path;
     int status;
     std::string contentThen;   // the file's content when its outcome arrived
+    std::string reason;
 };
 
 class LateHost : public TReplacerHost {
@@ -43,10 +44,10 @@ public:
         return true;
     }
     void OnFileStatus(const TFileResult&) override {}
-    void OnFileResult(int status, int, std::int32_t, std::int64_t, std::int64_t) override
+    void OnFileResult(const TFileReport& report) override
     {
         const std::string path = handedOut_[outcomes.size()];
-        outcomes.push_back({path, status, test::readFile(path)});
+        outcomes.push_back({path, report.Status, test::readFile(path), report.Reason.Describe()});
     }
     bool TakesResultsLater() const override { return late_; }
 
@@ -137,6 +138,7 @@ TEST(GroupedFlush, AFailedGroupFlushFailsOnlyItsFilesAndKeepsTheOriginals)
     ASSERT_EQ(host.outcomes.size(), 5u);
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(host.outcomes[static_cast<size_t>(i)].status, kResultFailed);
+        EXPECT_NE(host.outcomes[static_cast<size_t>(i)].reason.find("flushing"), std::string::npos);
         EXPECT_EQ(test::readFile(paths[static_cast<size_t>(i)]), "old " + std::to_string(i));
     }
     EXPECT_EQ(names(dir.path()), (std::vector<std::string>{"f0", "f1", "f2", "f3", "f4"}));

@@ -435,6 +435,7 @@ void TBatchReplacerForm::btnStartOperationClick()
         view.SetResultsMode(results::kReplaceRun);
         windowHost = std::make_unique<ResultsWindowHost>(view, walk);
         worker = std::make_unique<batch::TBatchReplacer>(*windowHost, std::move(table), std::move(*compiled.block), backup);
+        worker->DetectUtf16WithoutMark = host_.codePages().DetectUtf16WithoutMark;
         documents = std::make_unique<batch::TOfficeBatchEngines>(&worker->StopFlag(), backup, &parameters_);
         suiteDocuments = std::make_unique<lobridge::TSuiteBatchEngines>(&worker->StopFlag(), backup, documents.get(),
                                                                           &parameters_);
