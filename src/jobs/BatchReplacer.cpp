@@ -2,12 +2,15 @@
 
 #include "batch/BatchTextReplacer.h"
 #include "jobs/FileMacros.h"
+#include "jobs/Preview.h"
 #include "jobs/Replacer.h"
 #include "jobs/ResultQueue.h"
 #include "engines/EncodedRewrite.h"
 #include "engines/ResultCodes.h"
 #include "platform/FileInfo.h"
 #include "platform/Files.h"
+
+#include <optional>
 
 namespace vrx::batch {
 
@@ -71,32 +74,39 @@ int TBatchReplacer::Run()
             replacements_.fetch_add(outcome.Report.Count);
         });
     // Changed files wait for a group flush when the host can take their outcomes late.
-    engine.DeferPlacing = results.Grouping();
+    // A preview shows each copy as soon as it is made, so it keeps one flush per file.
+    engine.DeferPlacing = results.Grouping() && preview_ == nullptr;
 
     TChosenFile item;
     bool more = host_.OnGetNextFile(item);
     while (more && !stop_.load()) {
-        const std::string path = item.path();
-        const auto info = os::fileInfo(path);
+        const std::string original = item.path();
+        const auto info = os::fileInfo(original);
         if (info && info->isDirectory()) {
-            results.Add(jobs::TQueuedOutcome{path, {}, true}, nullptr);
+            results.Add(jobs::TQueuedOutcome{original, {}, true}, nullptr);
             more = host_.OnGetNextFile(item);
             continue;
         }
-        results.Before(path);
+        results.Before(original);
+        // A preview works on a copy; the rest of this pass never sees the original then.
+        std::optional<jobs::TPreviewCopy> preview;
+        if (preview_ != nullptr) preview.emplace(original);
+        const std::string& path = preview ? preview->enginePath() : original;
         jobs::TFileReport result;
         result.SizeBefore = os::fileSize64(path);
         result.Status = engines::kResultFailed;
         if (hasMacros_) {
             // A table that yields no block for this file keeps the previous one.
-            if (auto expanded = ExpandMacros(table_, path, fileCounter_, currentLocalDateTime())) {
+            if (auto expanded = ExpandMacros(table_, original, fileCounter_, currentLocalDateTime())) {
                 block_ = std::move(*expanded);
                 program_ = BatchProgram::compile(block_);
             }
             ++fileCounter_;
         }
         const jobs::TDocumentKind kind = kinds.DocumentKind(item.name);
-        if (kind != jobs::TDocumentKind::Plain) {
+        if (preview && !preview->ok()) {
+            result.Reason = engines::SystemReason("no private copy to preview on", errno);
+        } else if (kind != jobs::TDocumentKind::Plain) {
             if (documents_ && documents_->HasEngine(kind)) {
                 result.Status = documents_->ProcessFile(kind, path, block_, static_cast<int>(block_.size()),
                                                         result.Count, result.Extra);
@@ -107,6 +117,7 @@ int TBatchReplacer::Run()
         } else {
             engine.Reason = {};
             const auto encoding = engines::DetectFileEncoding(path, DetectUtf16WithoutMark, UnmarkedCodePage);
+            if (encoding) result.Encoding = engines::EncodingName(*encoding);
             if (encoding && encoding->encoding != engines::TextEncoding::Bytes) {
                 TBatchTextReplacer unicode(&stop_, false);
                 if (pieceSize_ > 0) unicode.SetPieceSize(pieceSize_);
@@ -123,7 +134,8 @@ int TBatchReplacer::Run()
             result.Count = engine.ReplaceCount;
         }
         // Every outcome reports the size the file has then (-1 once it is gone), never a value
-        // left over from the previous file.
+        // left over from the previous file; a preview's while its copy still exists.
+        if (preview && preview->copied()) preview_->OnPreview(original, path, kind, result.Status);
         results.Add(jobs::TQueuedOutcome{path, result}, engine.TakePending());
         if (!stop_.load()) more = host_.OnGetNextFile(item);
     }

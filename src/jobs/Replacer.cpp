@@ -1,11 +1,14 @@
 #include "jobs/Replacer.h"
 #include "jobs/OfficeEngines.h"
+#include "jobs/Preview.h"
 
 #include "engines/EncodedRewrite.h"
 #include "engines/ResultCodes.h"
 #include "platform/FileInfo.h"
 #include "platform/Files.h"
 
+#include <cerrno>
+#include <optional>
 #include <stdexcept>
 
 namespace vrx::jobs {
@@ -65,21 +68,29 @@ void TReplacer::Wait()
 void TReplacer::processFile(const TChosenFile& item, TTextReplacer& text, TDocumentKindLists& kinds,
                             std::unique_ptr<TDocumentReplacer> (&documents)[4], TResultQueue& results)
 {
-    const std::string path = item.path();
-    results.Before(path);
+    const std::string original = item.path();
+    results.Before(original);
     currentDone_.store(0, std::memory_order_relaxed);
-    const auto info = os::fileInfo(path);
+    const auto info = os::fileInfo(original);
     currentSize_.store(info ? info->size : 0, std::memory_order_relaxed);
+    // A preview works on a copy; the rest of this function never sees the original then.
+    std::optional<TPreviewCopy> preview;
+    if (preview_ != nullptr) preview.emplace(original);
+    const std::string& path = preview ? preview->enginePath() : original;
 
     TFileReport result;
     result.Status = kResultFailed;
     const TDocumentKind kind = kinds.DocumentKind(item.name);
-    if (kind == TDocumentKind::Plain) {
+    if (preview && !preview->ok()) {
+        result.Reason = SystemReason("no private copy to preview on", errno);
+    } else if (kind == TDocumentKind::Plain) {
         // The engine leaves these alone for a file it cannot open; do not report the last file's.
         text.FileSize = 0;
         text.ReplaceCount = 0;
         text.Reason = {};
         const auto encoding = DetectFileEncoding(path, job_.DetectUtf16WithoutMark);
+        if (encoding)
+            result.Encoding = encoding->encoding == TextEncoding::Bytes ? job_.UnmarkedEncoding : EncodingName(*encoding);
         if (encoding && encoding->encoding != TextEncoding::Bytes) {
             TTextReplacer unicode(&stop_, job_.Mode, &job_.UnicodeRequest, false);
             unicode.FirstPartLen = job_.UnicodeFirstPartLen;
@@ -111,6 +122,8 @@ void TReplacer::processFile(const TChosenFile& item, TTextReplacer& text, TDocum
         result.Extra = engine->Extra();
         result.Reason = engine->Reason();
     }
+    if (preview && preview->copied()) preview_->OnPreview(original, path, kind, result.Status);
+    // Reported while a preview's copy still exists: its size is the one shown.
     results.Add(TQueuedOutcome{path, result}, text.TakePending());
 }
 
@@ -124,8 +137,9 @@ void TReplacer::Execute()
     std::unique_ptr<TDocumentReplacer> documents[4];
     TResultQueue results(host_, PanelReport,
                          [this](const TQueuedOutcome&) { filesDone_.fetch_add(1, std::memory_order_relaxed); });
-    // Changed files wait for a group flush when the host can take their outcomes late.
-    text.DeferPlacing = results.Grouping();
+    // Changed files wait for a group flush when the host can take their outcomes late; a
+    // preview shows each copy as soon as it is made, so it keeps one flush per file.
+    text.DeferPlacing = results.Grouping() && preview_ == nullptr;
 
     TChosenFile item;
     bool have = host_.OnGetNextFile(item);
