@@ -107,7 +107,7 @@ void TResultsModel::ShowFileResult(int status, int stage, std::int64_t count, st
     ShowFileResultAt(info_.size() - 1, status, stage, count, sizeBefore, sizeAfter, reason);
 }
 
-void TResultsModel::ShowFileResultAt(size_t at, int status, int stage, std::int32_t count, std::int64_t sizeBefore,
+void TResultsModel::ShowFileResultAt(size_t at, int status, int stage, std::int64_t count, std::int64_t sizeBefore,
                                      std::int64_t sizeAfter, const std::string& reason)
 {
     if (at == 0 || at >= info_.size()) return;

@@ -34,7 +34,7 @@ public:
     void ShowFileResult(int status, int stage, std::int64_t count, std::int64_t sizeBefore, std::int64_t sizeAfter,
                         const std::string& reason = {});
     // The same for an earlier row (1 = the first file's), when outcomes come late.
-    void ShowFileResultAt(size_t row, int status, int stage, std::int32_t count, std::int64_t sizeBefore,
+    void ShowFileResultAt(size_t row, int status, int stage, std::int64_t count, std::int64_t sizeBefore,
                           std::int64_t sizeAfter, const std::string& reason = {});
     // A rename run's line and the status of its last row.
     void ShowRenameLine(const std::string& line);
