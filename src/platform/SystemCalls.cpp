@@ -1,5 +1,7 @@
 #include "platform/SystemCalls.h"
 
+#include <sys/file.h>
+
 #include <acl/libacl.h>
 #include <attr/libattr.h>
 #include <sys/syscall.h>
@@ -43,6 +45,7 @@ ssize_t SystemCalls::pread(int fd, void* buffer, size_t count, off_t offset) { r
 ssize_t SystemCalls::write(int fd, const void* buffer, size_t count) { return ::write(fd, buffer, count); }
 off_t SystemCalls::lseek(int fd, off_t offset, int whence) { return ::lseek(fd, offset, whence); }
 int SystemCalls::fcntl(int fd, int command, int argument) { return ::fcntl(fd, command, argument); }
+int SystemCalls::flock(int fd, int operation) { return ::flock(fd, operation); }
 int SystemCalls::fsync(int fd) { return ::fsync(fd); }
 int SystemCalls::fdatasync(int fd) { return ::fdatasync(fd); }
 int SystemCalls::syncfs(int fd) { return ::syncfs(fd); }
@@ -111,6 +114,7 @@ ssize_t pread(int fd, void* buffer, size_t count, off_t offset)
 ssize_t write(int fd, const void* buffer, size_t count) { return retry([&] { return current().write(fd, buffer, count); }); }
 off_t lseek(int fd, off_t offset, int whence) { return retry([&] { return current().lseek(fd, offset, whence); }); }
 int fcntl(int fd, int command, int argument) { return retry([&] { return current().fcntl(fd, command, argument); }); }
+int flock(int fd, int operation) { return retry([&] { return current().flock(fd, operation); }); }
 int fsync(int fd) { return retry([&] { return current().fsync(fd); }); }
 int fdatasync(int fd) { return retry([&] { return current().fdatasync(fd); }); }
 int syncfs(int fd) { return retry([&] { return current().syncfs(fd); }); }

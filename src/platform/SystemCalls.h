@@ -26,6 +26,7 @@ public:
     virtual ssize_t write(int fd, const void* buffer, size_t count);
     virtual off_t lseek(int fd, off_t offset, int whence);
     virtual int fcntl(int fd, int command, int argument);
+    virtual int flock(int fd, int operation);
     virtual int fsync(int fd);
     virtual int fdatasync(int fd);
     virtual int syncfs(int fd);
@@ -85,6 +86,7 @@ ssize_t pread(int fd, void* buffer, size_t count, off_t offset);
 ssize_t write(int fd, const void* buffer, size_t count);
 off_t lseek(int fd, off_t offset, int whence);
 int fcntl(int fd, int command, int argument = 0);
+int flock(int fd, int operation);
 int fsync(int fd);
 int fdatasync(int fd);
 int syncfs(int fd);
