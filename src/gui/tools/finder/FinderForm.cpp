@@ -577,6 +577,7 @@ void TFinderForm::btnStartOperationClick()
             worker->AllWords = criteria.termsMode == finder::TermsMode::And;
         }
         worker->SetStatusSuffix(us(textOf(107)));
+        worker->SetScanThreads(finder::TFinder::DefaultScanThreads());
         finder::TFinder* w = worker.get();
         view.startSearch([w] { w->Execute(); return 0; }, [w] { w->Terminate(); }, [w] { return w->CurrentPath(); });
         host_.setBusy(true);
