@@ -24,7 +24,9 @@ constexpr const char* kUsage =
     "Usage: vrx batch --table FILE [OPTIONS] PATH...\n"
     "Apply every find/replace pair of a table to files in one pass per file.\n"
     "\n"
-    "  --table FILE       the table: a .rtbl table file, or a .csv file (find, replace, options)\n"
+    "  --table FILE       the table: a .rtbl table file, or a .csv file (find, replace, options);\n"
+    "                     a stream handed over as /dev/fd/N, as <(...) gives, is read to its end,\n"
+    "                     a named pipe is refused\n"
     "  --backup           keep the old content as NAME.bak (or .bak0, .bak1, ...)\n"
     "  -n, --dry-run      change nothing: each file is worked on as a private copy and reported\n"
     "                     as the real run would report it\n"
@@ -126,7 +128,7 @@ int batchCommand(int argc, char** argv)
     TQuietPreview quiet;
     UsePreview(worker, args.run, diff, run.Printer, quiet);
     RunWorker(worker, run, list, [] { return std::int64_t{0}; });
-    return FinishRun("batch", args.run, list, run, worker.FinalState());
+    return FinishRun("batch", args.run, list, run, worker.FinalState(), worker.Failure());
 }
 
 }  // namespace vrx::cli

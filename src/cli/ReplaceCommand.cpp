@@ -30,7 +30,8 @@ constexpr const char* kUsage =
     "  --ending TEXT      between: the text that ends what is replaced (both texts stay)\n"
     "  --case             match letter case exactly (default: ignore it)\n"
     "  --whole-word       match whole words only\n"
-    "  --regex            TEXT is a regular expression (PCRE2, as in Perl); in the --with text\n"
+    "  --regex            TEXT is a regular expression (PCRE2, as in Perl; ^ and $ match at each\n"
+    "                     line's start and end, and a match may span lines); in the --with text\n"
     "                     $0 is the match, $1 ... its groups, ${name} a named group, $$ a \"$\"\n"
     "                     (modes replace, delete, before, after and count; plain files only)\n"
     "  --match-reach SIZE with --regex: how far one match may reach, in bytes or with k or M\n"
@@ -190,7 +191,7 @@ int replaceCommand(int argc, char** argv)
     TQuietPreview quiet;
     UsePreview(worker, args.run, diff, run.Printer, quiet);
     RunWorker(worker, run, list, [&worker] { return worker.CurrentFileDone(); });
-    return FinishRun("replace", args.run, list, run, worker.FinalState());
+    return FinishRun("replace", args.run, list, run, worker.FinalState(), worker.Failure());
 }
 
 }  // namespace vrx::cli

@@ -136,8 +136,8 @@ private:
     std::map<std::string, std::string>* lastFolders_ = nullptr;
     void rememberFolder();
     panels::ViewerPrograms programs_;
-    std::uint32_t options_ = 31357;
-    int layoutBits_ = 241;
+    std::uint32_t options_ = kDefaultGeneralCheckContainer;
+    int layoutBits_ = static_cast<int>(kDefaultLayout);
     TextLookup text_;
     int mode_ = kModeFull;
     int oldMode_ = kModeFull;
