@@ -17,7 +17,13 @@ TResultQueue::TResultQueue(TReplacerHost& host, std::function<TFileResult(int, s
 {
 }
 
-TResultQueue::~TResultQueue() { Flush(); }
+TResultQueue::~TResultQueue()
+{
+    // Only reached with files waiting when the run ended by an exception: no host is called
+    // now; the waiting files keep their old content and lose their temporary files.
+    for (Entry& entry : waiting_)
+        if (entry.pending) entry.pending->discard();
+}
 
 void TResultQueue::report(const TQueuedOutcome& outcome)
 {

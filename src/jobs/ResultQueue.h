@@ -31,7 +31,7 @@ public:
     // the host.
     TResultQueue(TReplacerHost& host, std::function<TFileResult(int status, std::int64_t sizeAfter)> panelReport,
                  std::function<void(const TQueuedOutcome&)> reported, os::TFlushLimits limits = {});
-    ~TResultQueue();   // flushes and reports what still waits
+    ~TResultQueue();   // call Flush() first: what still waits then is given up, unreported
     TResultQueue(const TResultQueue&) = delete;
     TResultQueue& operator=(const TResultQueue&) = delete;
 
