@@ -1,6 +1,7 @@
 #include "engines/BaseReplacer.h"
 
 #include "engines/ResultCodes.h"
+#include "undo/UndoRecorder.h"
 #include "platform/FileInfo.h"
 #include "platform/SystemCalls.h"
 
@@ -115,6 +116,8 @@ int TBaseReplacer::OpenSource(const std::string& fileName, TRewriteFiles& files)
 int TBaseReplacer::CreateTemp(TRewriteFiles& files)
 {
     if (files.temp_) return files.temp_->fd();
+    // Written down first: a run killed right after making the file can still be cleaned up.
+    if (Undo != nullptr) Undo->Creating(files.targetPath_);
     // Private until the content is complete; FinishReplace gives it the file's own bits.
     auto temp = std::make_unique<os::TemporarySibling>(files.targetPath_, 0600);
     if (!temp->valid()) {
@@ -158,7 +161,9 @@ bool TPendingRewrite::place(bool flushed)
     // The flush (when not done already) may take long enough for a writer to come, so the file
     // is looked at once more between it and the rename.
     const auto unchanged = [this] {
-        return os::unchangedSince(opened_, source_.get(), targetPath_) || fail(EngineReason(kChangedDuringRun));
+        if (!os::unchangedSince(opened_, source_.get(), targetPath_)) return fail(EngineReason(kChangedDuringRun));
+        if (undo_ != nullptr) undo_->KeepContent(targetPath_, temp_->path());
+        return true;
     };
     if (ok) ok = temp_->commit(nullptr, unchanged, flushed) || failSystem("replacing the file");
     if (!ok && backedUp) os::unlink(backup.path.c_str());
@@ -194,6 +199,7 @@ int TBaseReplacer::FinishReplace(TRewriteFiles& files, bool ok)
         pending->createBackup_ = CreateBackup;
         pending->sourceMode_ = files.sourceMode_;
         pending->sourceLinks_ = files.sourceLinks_;
+        pending->undo_ = Undo;
         struct stat st {};
         if (os::fstat(files.temp_->fd(), &st) == 0) pending->size_ = static_cast<std::int64_t>(st.st_size);
         pending->temp_ = std::move(files.temp_);

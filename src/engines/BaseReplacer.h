@@ -16,6 +16,10 @@
 #include <memory>
 #include <string>
 
+namespace vrx::undo {
+class TUndoRecorder;
+}
+
 namespace vrx::engines {
 
 // The two files of one rewrite, from OpenSource (or OpenSourceAndTemp) to FinishReplace.
@@ -70,6 +74,7 @@ private:
     mode_t sourceMode_ = 0;
     nlink_t sourceLinks_ = 0;
     std::int64_t size_ = 0;
+    undo::TUndoRecorder* undo_ = nullptr;
     TReason reason_;
 };
 
@@ -90,6 +95,9 @@ public:
     bool DeferPlacing = false;
     // The rewrite FinishReplace left waiting, if any (once).
     std::unique_ptr<TPendingRewrite> TakePending() { return std::move(pending_); }
+    // When set, the old content of every file this engine replaces is kept there first, so the
+    // run can be taken back.
+    undo::TUndoRecorder* Undo = nullptr;
     // Why the file in hand failed; cleared when a file is opened. The first reason found stays:
     // it is the cause, what follows is its consequence.
     TReason Reason;

@@ -77,9 +77,9 @@ bool OfficeSuite::Ensure(std::string* error)
     if (error) *error = "the office suite's bridge is not installed";
     return false;
 }
-std::unique_ptr<SuiteDocument> OfficeSuite::Load(const std::string& path, std::string& error)
+std::unique_ptr<SuiteDocument> OfficeSuite::Load(const std::string& path, std::string& error, LoadView view)
 {
-    if (SuiteBackend* backend = impl_->backend()) return backend->load(path, error);
+    if (SuiteBackend* backend = impl_->backend()) return backend->load(path, error, view);
     Ensure(&error);
     return nullptr;
 }
