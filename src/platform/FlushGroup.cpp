@@ -16,6 +16,9 @@ namespace {
 
 // Flushes that wait on the disk overlap well; more threads than this gain nothing.
 constexpr size_t kFlushThreads = 16;
+// Fewer files than this are flushed each on its own: a file system's flush also waits for
+// everything else that is dirty there, which only pays when it covers many of our files.
+constexpr size_t kSyncFileSystemFrom = 8;
 
 }  // namespace
 
@@ -58,7 +61,7 @@ std::vector<bool> TFlushGroup::flush(std::vector<int>* errorsOut)
     std::vector<bool> ok(files_.size(), false);
     std::vector<int> errors(files_.size(), 0);
     std::vector<size_t> each;
-    if (strategy_ == TStrategy::SyncFileSystem) {
+    if (strategy_ == TStrategy::SyncFileSystem && files_.size() >= kSyncFileSystemFrom) {
         std::map<dev_t, std::vector<size_t>> byDevice;
         for (size_t i = 0; i < files_.size(); ++i) {
             struct stat st {};

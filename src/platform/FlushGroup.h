@@ -23,6 +23,7 @@ class TFlushGroup {
 public:
     enum class TStrategy {
         SyncFileSystem,   // one syncfs per file system, each file's fdatasync only after a failure
+                          // (and for groups of a few files, where syncfs would not pay)
         EachFile,         // an fdatasync per file, several at a time
     };
 

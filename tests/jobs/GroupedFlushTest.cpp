@@ -148,13 +148,15 @@ TEST(GroupedFlush, AFailedGroupFlushFailsOnlyItsFilesAndKeepsTheOriginals)
 class HangingFlush : public test::FaultInjector {
 public:
     explicit HangingFlush(std::string marker) : marker_(std::move(marker)) {}
-    int syncfs(int) override
+    int syncfs(int) override { return hang(); }
+    int fdatasync(int) override { return hang(); }
+
+private:
+    int hang()
     {
         std::ofstream(marker_) << "waiting";
         for (;;) ::pause();
     }
-
-private:
     std::string marker_;
 };
 

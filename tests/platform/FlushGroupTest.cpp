@@ -61,27 +61,30 @@ TEST(FlushGroup, EachFileAnswersForItself)
     struct Case {
         const char* name;
         TFlushGroup::TStrategy strategy;
+        int files;
         int failures;           // flush calls that fail, the first ones made
         int expectedFailed;     // files reported as not on disk
         int expectedSyncfs;
     };
     const Case cases[] = {
-        {"OneSyncfsCoversAll", TFlushGroup::TStrategy::SyncFileSystem, 0, 0, 1},
-        {"FailedSyncfsFallsBackToEachFile", TFlushGroup::TStrategy::SyncFileSystem, 1, 0, 1},
-        {"ThenOneFileFails", TFlushGroup::TStrategy::SyncFileSystem, 2, 1, 1},
-        {"EachFile", TFlushGroup::TStrategy::EachFile, 0, 0, 0},
-        {"EachFileTwoFail", TFlushGroup::TStrategy::EachFile, 2, 2, 0},
+        {"OneSyncfsCoversAll", TFlushGroup::TStrategy::SyncFileSystem, 40, 0, 0, 1},
+        {"FailedSyncfsFallsBackToEachFile", TFlushGroup::TStrategy::SyncFileSystem, 40, 1, 0, 1},
+        {"ThenOneFileFails", TFlushGroup::TStrategy::SyncFileSystem, 40, 2, 1, 1},
+        {"AFewFilesFlushEachOnItsOwn", TFlushGroup::TStrategy::SyncFileSystem, 3, 1, 1, 0},
+        {"EachFile", TFlushGroup::TStrategy::EachFile, 40, 0, 0, 0},
+        {"EachFileTwoFail", TFlushGroup::TStrategy::EachFile, 40, 2, 2, 0},
     };
     test::TempDir dir;
-    const auto files = openFiles(dir, 40);
+    const auto all = openFiles(dir, 40);
     for (const Case& c : cases) {
         test::FaultInjector faults;
         if (c.failures > 0) faults.failFsync(EIO, 0, c.failures);
         TFlushGroup group({}, c.strategy);
-        for (const auto& f : files) group.add(f.get(), 10);
+        const std::vector<os::FileHandle>& files = all;
+        for (int i = 0; i < c.files; ++i) group.add(files[static_cast<size_t>(i)].get(), 10);
         std::vector<int> errors;
         const std::vector<bool> ok = group.flush(&errors);
-        ASSERT_EQ(ok.size(), files.size()) << c.name;
+        ASSERT_EQ(ok.size(), static_cast<size_t>(c.files)) << c.name;
         int failed = 0;
         for (size_t i = 0; i < ok.size(); ++i) {
             if (!ok[i]) {
