@@ -38,14 +38,14 @@ bool TFlushGroup::due() const
            std::chrono::steady_clock::now() - first_ >= limits_.Age;
 }
 
-void TFlushGroup::flushEach(const std::vector<size_t>& which, std::vector<bool>& ok, std::vector<int>& errors) const
+void TFlushGroup::flushEach(const std::vector<size_t>& which, std::vector<char>& ok, std::vector<int>& errors) const
 {
     std::atomic<size_t> next{0};
     auto work = [&] {
         for (size_t i = next++; i < which.size(); i = next++) {
             const size_t file = which[i];
             const bool done = os::fdatasync(files_[file].fd) == 0;
-            ok[file] = done;
+            ok[file] = done ? 1 : 0;
             errors[file] = done ? 0 : errno;
         }
     };
@@ -58,7 +58,9 @@ void TFlushGroup::flushEach(const std::vector<size_t>& which, std::vector<bool>&
 
 std::vector<bool> TFlushGroup::flush(std::vector<int>* errorsOut)
 {
-    std::vector<bool> ok(files_.size(), false);
+    // One byte per file: the flushing threads each write their own (a vector<bool> would pack
+    // several files' answers into one word and lose some).
+    std::vector<char> ok(files_.size(), 0);
     std::vector<int> errors(files_.size(), 0);
     std::vector<size_t> each;
     if (strategy_ == TStrategy::SyncFileSystem && files_.size() >= kSyncFileSystemFrom) {
@@ -71,7 +73,7 @@ std::vector<bool> TFlushGroup::flush(std::vector<int>* errorsOut)
         for (const auto& [device, files] : byDevice) {
             (void)device;
             if (os::syncfs(files_[files.front()].fd) == 0) {
-                for (const size_t i : files) ok[i] = true;
+                for (const size_t i : files) ok[i] = 1;
             } else {
                 // The error may belong to any file there: each one answers for itself.
                 each.insert(each.end(), files.begin(), files.end());
@@ -84,7 +86,7 @@ std::vector<bool> TFlushGroup::flush(std::vector<int>* errorsOut)
     files_.clear();
     bytes_ = 0;
     if (errorsOut != nullptr) *errorsOut = std::move(errors);
-    return ok;
+    return std::vector<bool>(ok.begin(), ok.end());
 }
 
 }  // namespace vrx::os

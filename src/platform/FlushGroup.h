@@ -45,7 +45,7 @@ private:
         std::int64_t bytes;
     };
 
-    void flushEach(const std::vector<size_t>& which, std::vector<bool>& ok, std::vector<int>& errors) const;
+    void flushEach(const std::vector<size_t>& which, std::vector<char>& ok, std::vector<int>& errors) const;
 
     TFlushLimits limits_;
     TStrategy strategy_;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace vrx {
@@ -94,6 +95,26 @@ TEST(FlushGroup, EachFileAnswersForItself)
         }
         EXPECT_EQ(failed, c.expectedFailed) << c.name;
         EXPECT_EQ(faults.syncfsCalls(), c.expectedSyncfs) << c.name;
+    }
+}
+
+// Flushes that return at once, so the threads answer at the same moments.
+class InstantFlush : public test::FaultInjector {
+public:
+    int fdatasync(int) override { return 0; }
+};
+
+TEST(FlushGroup, ParallelFlushesLoseNoAnswer)
+{
+    // The threads of one group write their answers side by side; none may overwrite another's.
+    test::TempDir dir;
+    const auto files = openFiles(dir, 64);
+    InstantFlush instant;
+    for (int round = 0; round < 300; ++round) {
+        TFlushGroup group({}, TFlushGroup::TStrategy::EachFile);
+        for (const auto& f : files) group.add(f.get(), 1);
+        const std::vector<bool> ok = group.flush();
+        ASSERT_EQ(std::count(ok.begin(), ok.end(), true), 64) << "round " << round;
     }
 }
 
