@@ -1,4 +1,5 @@
 #include "jobs/Replacer.h"
+#include "undo/TakeBack.h"
 #include "gui/results/ResultsTableModel.h"
 #include "gui/results/ViewRenReplacer.h"
 #include "gui/tools/replacer/ReplacerForm.h"
@@ -11,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 
 #include <filesystem>
 #include <fstream>
@@ -60,6 +62,8 @@ private slots:
     void regularExpressionBoxReplacesByTheExpression();
     void abortAsksThenStopsAndKeepsTheRows();
     void statusCellsAreColouredByTheirMarker();
+    void previewChangesNothingShowsTheLinesAndStartRunsExactlyIt();
+    void aClosedPreviewLeavesNoMarkNoUndoAndNoRun();
 };
 
 void ReplacerFormTest::modeRadiosSetTheBoxesAndPanels_data()
@@ -324,6 +328,66 @@ void ReplacerFormTest::statusCellsAreColouredByTheirMarker()
     QCOMPARE(grid.index(0, 5).data(Qt::ToolTipRole).toString(), QString("failed"));
 }
 
+void ReplacerFormTest::previewChangesNothingShowsTheLinesAndStartRunsExactlyIt()
+{
+    vrx::test::TempDir dir;
+    const std::string a = "keep\none abc\nkeep\n";
+    dir.write("a.txt", a);
+    dir.write("b.txt", "nothing here\n");
+    dir.write("c.docx", "not really a document, abc");
+    Fixture f;
+    f.host.readFolder(dir.path());
+    f.type("memFind", "abc");
+    f.type("mmReplace", "xyz");
+    QVERIFY(f.form.CanStart(&f.host.panel));
+
+    int windows = 0;
+    bool unchangedOnDisk = false;
+    QString caption, paneA, htmlA, paneB, paneDoc;
+    std::vector<results::TRow> realRows;
+    bool modes[2] = {};
+    f.host.modal = [&](QDialog& d) {
+        auto& view = static_cast<TViewRenReplacer&>(d);
+        vrx::test::waitFor([&] { return view.runFinished(); });
+        modes[std::min(windows, 1)] = view.previewing();
+        if (++windows == 2) {
+            realRows = view.model().Rows();
+            return 0;
+        }
+        caption = view.windowTitle();
+        unchangedOnDisk = readFile(dir / "a.txt") == a;
+        auto select = [&](const std::string& name) {
+            const auto& rows = view.model().Rows();
+            for (std::size_t r = 1; r < rows.size(); ++r)
+                if (rows[r][0] == dir / name) view.infoGrid()->setCurrentIndex(view.rowsModel()->index(int(r) - 1, 0));
+            return view.changesText();
+        };
+        paneA = select("a.txt");
+        htmlA = view.changesHtml();
+        paneB = select("b.txt");
+        paneDoc = select("c.docx");
+        // What the form says now is not what was previewed: the real run must not take it.
+        f.type("memFind", "keep");
+        view.startReplaceButton()->click();
+        return 0;
+    };
+    f.form.findChild<QPushButton*>("btnPreview")->click();
+
+    QCOMPARE(windows, 2);
+    QVERIFY(modes[0] && !modes[1]);
+    QVERIFY(caption.endsWith(" - Preview: no file is changed"));
+    QVERIFY(unchangedOnDisk);
+    QVERIFY2(paneA.contains("- one abc") && paneA.contains("+ one xyz") && !paneA.contains("keep"), qPrintable(paneA));
+    QVERIFY(paneA.indexOf("2") < paneA.indexOf("- one abc"));   // the line's number
+    QVERIFY(htmlA.contains("#ffd7d5") && htmlA.contains("#ccffd8"));
+    QCOMPARE(paneB, QString("No line of this file changes."));
+    QCOMPARE(paneDoc, QString("(document)"));
+    QCOMPARE(readFile(dir / "a.txt"), std::string("keep\none xyz\nkeep\n"));
+    QCOMPARE(readFile(dir / "b.txt"), std::string("nothing here\n"));
+    QCOMPARE(realRows.size(), std::size_t(4));   // the same three files
+    QCOMPARE(f.host.busyChanges, (std::vector<bool>{true, true, false}));
+}
+
 void ReplacerFormTest::regularExpressionBoxReplacesByTheExpression()
 {
     vrx::test::TempDir dir;
@@ -352,13 +416,43 @@ void ReplacerFormTest::regularExpressionBoxReplacesByTheExpression()
     // A pattern that does not compile says where, and nothing runs.
     f.host.readFolder(dir.path());   // the run took the file's choice away
     f.type("memFind", "(\\d");
-    bool shown = false;
-    f.host.modal = [&](QDialog&) { shown = true; return 0; };
-    f.form.Launch();
-    QVERIFY(!shown);
-    QVERIFY2(f.host.messages.back().text.contains("does not compile at offset 3"),
-             qPrintable(f.host.messages.back().text));
+    QVERIFY(f.host.refusesSaying([&] { f.form.Launch(); }, "does not compile at offset 3"));
     QCOMPARE(readFile(dir / "a.txt"), std::string("on 21.12.2024 and 02.01.1999"));
+}
+
+void ReplacerFormTest::aClosedPreviewLeavesNoMarkNoUndoAndNoRun()
+{
+    vrx::test::TempDir dir;
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(dir / "data"));
+    dir.write("files/a.txt", "abc\n");
+    Fixture f;
+    f.host.readFolder(dir / "files");
+    f.type("memFind", "abc");
+    f.type("mmReplace", "x");
+    QVERIFY(f.form.CanStart(&f.host.panel));
+    int windows = 0;
+    bool startEnabled = true;
+    f.host.modal = [&](QDialog& d) {
+        auto& view = static_cast<TViewRenReplacer&>(d);
+        vrx::test::waitFor([&] { return view.runFinished(); });
+        ++windows;
+        view.reject();   // closed without Start Replace
+        startEnabled = view.startReplaceButton()->isEnabled();
+        return 0;
+    };
+    f.form.findChild<QPushButton*>("btnPreview")->click();
+    QCOMPARE(windows, 1);
+    QVERIFY(startEnabled);   // it was there to press
+    QCOMPARE(readFile(dir / "files/a.txt"), std::string("abc\n"));
+    for (int i = 0; i < f.host.panel.EntryCount; ++i) QCOMPARE(f.host.panel.entry(i).ResultStatus, std::uint32_t(0));
+    QVERIFY(undo::ListUndoRuns().empty());
+
+    // A real run is recorded for undo.
+    f.form.Launch();
+    QCOMPARE(readFile(dir / "files/a.txt"), std::string("x\n"));
+    QCOMPARE(undo::ListUndoRuns().size(), std::size_t(1));
+    qputenv("XDG_DATA_HOME", oldData);
 }
 
 VRX_GUI_TEST_MAIN(ReplacerFormTest)
