@@ -15,11 +15,14 @@ scratch=$(mktemp -d)
 trap 'chmod -R u+w "$scratch" 2>/dev/null; rm -rf "$scratch" || true' EXIT
 export XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data"
 # Leaks in the system's own libraries (fontconfig, the office suite's) are not ours to fix.
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
+# A test makes an allocation fail on purpose: the allocator then returns null as malloc does.
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:allocator_may_return_null=1"
 export LSAN_OPTIONS="suppressions=$top/tests/support/sanitizer-leaks.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd "$build"
-# The package test installs and starts the built program in a fresh root, where LeakSanitizer
-# cannot run; a sanitized package is nothing anyone installs.
-ctest --output-on-failure --parallel "${VRX_JOBS:-$(nproc)}" --timeout 1800 -E '^vornix_package_'
+# Left out: the package test installs and starts the built program in a fresh root, where
+# LeakSanitizer cannot run (and a sanitized package is nothing anyone installs); the failed
+# allocation test caps the address space at 1 GiB, less than AddressSanitizer's own shadow map.
+ctest --output-on-failure --parallel "${VRX_JOBS:-$(nproc)}" --timeout 1800 \
+    -E '^(vornix_package_|HostilePackage\.AFailedAllocation)'
 
