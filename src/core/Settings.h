@@ -37,13 +37,13 @@ inline constexpr std::uint32_t kGeneralAskReadOnly = 0x0040;
 inline constexpr std::uint32_t kGeneralShowHidden = 0x0080;
 inline constexpr std::uint32_t kGeneralQuickSearchAlt = 0x0100;
 inline constexpr std::uint32_t kGeneralQuickSearchCtrlAlt = 0x0200;
-inline constexpr std::uint32_t kGeneralUnused = 0x0400;
+inline constexpr std::uint32_t kGeneralQuickSearchLetter = 0x0400;   // a plain letter in a panel
 inline constexpr std::uint32_t kGeneralSaveOnExit = 0x0800;
 inline constexpr std::uint32_t kGeneralRestoreRenamer = 0x1000;     // only while kGeneralSaveOnExit
 inline constexpr std::uint32_t kGeneralChooseFoundFiles = 0x2000;
 inline constexpr std::uint32_t kGeneralChooseWhenSending = 0x4000;
 inline constexpr std::uint32_t kGeneralMarkUpperCaseNames = 0x8000;
-inline constexpr std::uint32_t kDefaultGeneralCheckContainer = 31357;
+inline constexpr std::uint32_t kDefaultGeneralCheckContainer = 32381;
 
 // Modes of CurrentMode.
 inline constexpr int kModeBrowser = 1;

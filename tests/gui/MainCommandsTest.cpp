@@ -150,6 +150,8 @@ private slots:
         };
         c.key(Qt::Key_Delete);
         QVERIFY(c.question.startsWith("Do you wish to remove "));
+        // The progress window has gone; the keys are the panel's again.
+        QTRY_COMPARE(QApplication::focusWidget(), c.left()->grid());
         QVERIFY(!std::filesystem::exists(gone));
         c.left()->SetDisplayMode(vrx::gui::kModeBasket);
         c.key(Qt::Key_Down);

@@ -1,5 +1,5 @@
 #pragma once
-// The options dialog's interface texts (ids 900..981) with their English defaults.
+// The options dialog's interface texts (ids 900..982) with their English defaults.
 
 namespace vrx::gui {
 
@@ -34,6 +34,7 @@ inline constexpr OptionsText kOptionsTexts[] = {
     {968, "&Ctrl+Alt+Letter"}, {969, "Al&t+Letter"}, {970, "Display name"}, {971, "Path"}, {972, "Add"},
     {973, "Update"}, {974, "Remove"}, {975, "Up"}, {976, "Down"}, {977, "Disable"}, {978, "Uninstall"},
     {979, "Directory for backup files"}, {980, "All files (*)"}, {981, "Font of the file lists:"},
+    {982, "T&yping a letter in a panel starts it"},
 };
 
 inline constexpr int kTextEnglishLanguage = 928;

@@ -70,6 +70,10 @@ public:
     void ApplyPanelLayout(int layoutBits);
     void GoUpOneLevel();
     void EnterCursorEntry();
+    // F3 / F4 on the cursor entry: the viewer, or the editor for a file.
+    void ViewCursorEntry(bool edit);
+    // Num *: every entry's choice inverted (folders unless only files are chosen).
+    void InvertChoice();
     void RebuildGrid();
 
     // What the panel shows: its own state, or its Basket view in Basket mode.
@@ -136,7 +140,7 @@ private:
     std::map<std::string, std::string>* lastFolders_ = nullptr;
     void rememberFolder();
     panels::ViewerPrograms programs_;
-    std::uint32_t options_ = 31357;
+    std::uint32_t options_ = kDefaultGeneralCheckContainer;
     int layoutBits_ = 241;
     TextLookup text_;
     int mode_ = kModeFull;

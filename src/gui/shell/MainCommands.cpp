@@ -79,6 +79,22 @@ TBrowserForm* TMainForm::activeBrowser(bool requireVisible) const
     return qobject_cast<TBrowserForm*>(panel);
 }
 
+TMainForm::FocusBack::FocusBack(QWidget* panel) : panel_(panel) {}
+
+TMainForm::FocusBack::~FocusBack()
+{
+    auto* panel = qobject_cast<TBrowserForm*>(panel_.data());
+    if (panel == nullptr || !panel->isVisible()) return;
+    panel->window()->activateWindow();
+    panel->grid()->setFocus(Qt::OtherFocusReason);
+}
+
+void TMainForm::takePanelForCommand()
+{
+    if (ActivePanel == leftPanel_ || ActivePanel == rightPanel_) return;
+    ActivePanel = GetActivePanel();
+}
+
 TBrowserForm* TMainForm::otherBrowser(TBrowserForm* panel) const { return panel == leftPanel_ ? rightPanel_ : leftPanel_; }
 
 int TMainForm::execQuery(TStandardQuery& query) { return runQuery ? runQuery(query) : query.exec(); }
@@ -87,6 +103,7 @@ void TMainForm::CopyOrMove(int kind, bool sameFolder)
 {
     TBrowserForm* panel = activeBrowser();
     if (panel == nullptr) return;
+    const FocusBack focusBack(panel);
     panels::TChosenWalk walk(walkHost());
     const panels::BeginResult begun = walk.BeginChosenFiles(panels::kCheckSomethingChosen);
     if (!begun.ok) {
@@ -152,6 +169,7 @@ void TMainForm::DeleteChosen(bool forceTrash)
 {
     TBrowserForm* panel = activeBrowser();
     if (panel == nullptr) return;
+    const FocusBack focusBack(panel);
     panels::TChosenWalk walk(walkHost());
     const panels::BeginResult begun = walk.BeginChosenFiles(panels::kCheckSomethingChosen);
     if (!begun.ok) {
@@ -195,6 +213,7 @@ std::optional<std::string> TMainForm::askNameInFolder(int questionId)
 {
     TBrowserForm* panel = activeBrowser();
     if (panel == nullptr || panel->showsBasket()) return std::nullopt;
+    const FocusBack focusBack(panel);
     TStandardQuery query(TStandardQuery::Form::CopyMove, this);
     query.setSendBox(false, false, false);
     query.findChild<QWidget*>("btnBrowse")->hide();
@@ -242,6 +261,7 @@ void TMainForm::ChooseGroup(bool choose, bool all)
 {
     TBrowserForm* panel = activeBrowser();
     if (panel == nullptr) return;
+    const FocusBack focusBack(panel);
     panels::TstateOfBrowser& state = panel->state();
     const std::uint32_t options = context_.settings.mainForm.GeneralCheckContainer;
     const int nodes = panel->showsBasket() ? state.NodeCount : 1;
@@ -281,6 +301,7 @@ void TMainForm::CustomFilter()
 {
     TBrowserForm* panel = activeBrowser();
     if (panel == nullptr) return;
+    const FocusBack focusBack(panel);
     TStandardQuery query(TStandardQuery::Form::Mask, this);
     query.setQuestion(uiText(22));
     THistory& history = context_.settings.mainForm.BROWSER_FILTRES;

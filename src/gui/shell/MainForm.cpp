@@ -95,6 +95,7 @@ TMainForm::TMainForm(ProgramContext& context, QWidget* parent)
     pnlSearch_->setCaption(text_(422));
     pnlSearch_->onOpenChanged = [this](bool open) { menuBar()->setEnabled(!open); };
     qApp->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusMoved(now); });
     SplitterMain_->setPosition(s.VerticalSplitter);
     setGeometry(s.Left, s.Top, std::max(640, s.Width), std::max(480, s.Height));
     if (s.Status == kStatusMaximised) setWindowState(Qt::WindowMaximized);
@@ -423,6 +424,7 @@ void TMainForm::createPanels()
         int node = 0, position = 0;
         if (!panel->CurrentEntry(node, position) || position == 0) return;
         const auto& s = panel->state();
+        const FocusBack focusBack(panel);
         TPropertiesDialog dialog(QString::fromStdString(panels::EntryPath(s, s.entry(s.EntryAt(node, position)))), this);
         dialog.exec();
     };
@@ -499,7 +501,7 @@ void TMainForm::RefreshPanels()
         if (panel != nullptr) panel->RefreshPanel();
 }
 
-void TMainForm::SaveMainSettings()
+void TMainForm::StoreMainSettings()
 {
     tools_.saveAll();
     for (auto [panel, section] : {std::pair{leftPanel_, kSectionLeftPanel}, {rightPanel_, kSectionRightPanel}})
@@ -523,6 +525,11 @@ void TMainForm::SaveMainSettings()
     s.Layout = static_cast<std::uint32_t>(layout_);
     s.VerticalSplitter = SplitterMain_->position();
     vrx::SaveMainSettings(context_.ini, context_.settings);
+}
+
+void TMainForm::SaveMainSettings()
+{
+    StoreMainSettings();
     context_.save();
     if (!context_.registryPath.empty())
         WriteLanguageId(context_.registryPath, Translator().LanguageFileName());
@@ -535,10 +542,6 @@ void TMainForm::ShowPanelContextMenu(TBrowserForm* panel, const QPoint& globalPo
     ActivePanel = panel;
     const auto& s = panel->state();
     const QString path = QString::fromStdString(panels::EntryPath(s, s.entry(s.EntryAt(node, position))));
-    auto sendKey = [panel](int key) {
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-        QApplication::sendEvent(panel->grid(), &press);
-    };
     QMenu menu(this);
     menu.addAction("Open", this, [panel] { panel->EnterCursorEntry(); });
     menu.addAction("Open with...", this, [this, path] {
@@ -550,8 +553,8 @@ void TMainForm::ShowPanelContextMenu(TBrowserForm* panel, const QPoint& globalPo
                                               QFileInfo(path).absolutePath().toStdString());
     });
     menu.addSeparator();
-    menu.addAction(text_(414).section(' ', 1), this, [sendKey] { sendKey(Qt::Key_F3); });
-    menu.addAction(text_(415).section(' ', 1), this, [sendKey] { sendKey(Qt::Key_F4); });
+    menu.addAction(text_(414).section(' ', 1), this, [panel] { panel->ViewCursorEntry(false); });
+    menu.addAction(text_(415).section(' ', 1), this, [panel] { panel->ViewCursorEntry(true); });
     menu.addAction(text_(416).section(' ', 1), this, [this] { CopyOrMove(1, false); });
     menu.addAction(text_(417).section(' ', 1), this, [this] { CopyOrMove(4, false); });
     menu.addAction(text_(419).section(' ', 1), this, [this] { DeleteChosen(false); });
@@ -570,6 +573,7 @@ void TMainForm::AddToFavorites()
     if (panel == nullptr || panel->showsBasket()) return;
     const QString folder = panel->currentFolder();
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) return;
+    const FocusBack focusBack(panel);
     TfrmFavorites dialog(folder, this);
     const int result = runFavoritesDialog ? runFavoritesDialog(dialog) : dialog.exec();
     if (result != QDialog::Accepted) return;

@@ -73,6 +73,8 @@ public:
     ProgramContext& context() { return context_; }
     // Writes every section (tools, panels, main window) into the settings file.
     void SaveMainSettings();
+    // The same values into the settings held in memory, without writing the file.
+    void StoreMainSettings();
     void RefreshPanels();
 
     // Keyboard (the routing tables of the main window) and the panel commands.
@@ -109,6 +111,18 @@ public:
     std::function<void(TBrowserForm*)> showProperties;
     // Tests answer the main window's questions (the query window) themselves.
     std::function<int(class TStandardQuery&)> runQuery;
+
+    // Gives the keyboard back to the panel when a command's dialogs are done.
+    class FocusBack {
+    public:
+        explicit FocusBack(QWidget* panel);
+        ~FocusBack();
+        FocusBack(const FocusBack&) = delete;
+        FocusBack& operator=(const FocusBack&) = delete;
+
+    private:
+        QPointer<QWidget> panel_;
+    };
 
     // Program-wide: set while a file operation or a tool run is in progress.
     static bool BusyFlag;
@@ -159,6 +173,12 @@ private:
     std::unique_ptr<QSocketNotifier> mountWatch_;
     void watchMounts();
     bool swallowKeyPress_ = false;
+    TBrowserForm* panelOf(const QWidget* widget) const;
+    // A command from a menu or a button while a tool has the focus works on the kept panel.
+    void takePanelForCommand();
+
+    void focusMoved(QWidget* now);
+    bool tabKey(bool forward);
     TBrowserForm* activeBrowser(bool requireVisible = true) const;
     TBrowserForm* otherBrowser(TBrowserForm* panel) const;
     int execQuery(class TStandardQuery& query);
