@@ -402,11 +402,12 @@ bool BatchScanner::copyRange(ScanInput& in, ScanOutput& out, std::int64_t from, 
     if (to <= from) return true;
     const std::int64_t windowEnd = windowStart_ + static_cast<std::int64_t>(windowLength_);
     if (window_ && from >= windowStart_ && to <= windowEnd)
-        return out.write(window_ + (from - windowStart_), static_cast<std::size_t>(to - from));
+        return out.writeInput(window_ + (from - windowStart_), static_cast<std::size_t>(to - from), from);
+    if (bool ok = true; out.copyInput(from, to, ok)) return ok;
     if (copyBuffer_.empty()) copyBuffer_.resize(65536);
     while (from < to) {
         const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(to - from, copyBuffer_.size()));
-        if (!in.read(from, copyBuffer_.data(), n) || !out.write(copyBuffer_.data(), n)) return false;
+        if (!in.read(from, copyBuffer_.data(), n) || !out.writeInput(copyBuffer_.data(), n, from)) return false;
         from += static_cast<std::int64_t>(n);
     }
     return true;

@@ -29,6 +29,21 @@ class ScanOutput {
 public:
     virtual ~ScanOutput() = default;
     virtual bool write(const char* bytes, std::size_t length) = 0;
+    // Appends bytes that are the input's own, unchanged, from position `from` on.
+    virtual bool writeInput(const char* bytes, std::size_t length, std::int64_t from)
+    {
+        (void)from;
+        return write(bytes, length);
+    }
+    // Appends the input's bytes [from, to) unchanged, taking them from the input itself; false
+    // when this output cannot (then they are read and written).
+    virtual bool copyInput(std::int64_t from, std::int64_t to, bool& ok)
+    {
+        (void)from;
+        (void)to;
+        (void)ok;
+        return false;
+    }
 };
 
 struct ScanResult {

@@ -35,11 +35,20 @@ private:
 
 class SinkOutput : public ScanOutput {
 public:
-    explicit SinkOutput(engines::TOutputSink& sink) : sink_(sink) {}
+    explicit SinkOutput(engines::TFileOutput& sink) : sink_(sink) {}
     bool write(const char* bytes, std::size_t length) override { return length == 0 || sink_.append(bytes, length); }
+    bool writeInput(const char* bytes, std::size_t length, std::int64_t from) override
+    {
+        return sink_.appendSource(bytes, length, from);
+    }
+    bool copyInput(std::int64_t from, std::int64_t to, bool& ok) override
+    {
+        ok = sink_.copySource(from, to - from);
+        return true;
+    }
 
 private:
-    engines::TOutputSink& sink_;
+    engines::TFileOutput& sink_;
 };
 
 }  // namespace
@@ -57,17 +66,17 @@ int TBatchTextReplacer::BatchReplaceInFile(const std::string& fileName, const Ba
     ReplaceCount = 0;
     FileSize = 0;
     engines::TRewriteFiles files;
-    const int opened = OpenSourceAndTemp(fileName, files);
+    const int opened = OpenSource(fileName, files);
     if (opened != engines::kResultSuccessful) return opened;
 
     BatchScanner scanner(program, pieceSize_);
     FileInput in(files.sourceFd(), FileSize);
-    engines::TFileOutput sink(files.tempFd());
+    engines::TFileOutput sink(files.sourceFd(), [this, &files] { return CreateTemp(files); });
     SinkOutput out(sink);
     const ScanResult result = scanner.run(in, out, Owner);
     ReplaceCount = result.replaceCount;
     bool ok = result.ok && !IsAborted();
-    // Nothing was written while no match was found, so an unchanged file costs one read.
+    // Nothing is created or written before the first match, so an unchanged file costs one read.
     if (ok && ReplaceCount > 0) ok = sink.finish();
     return FinishReplace(files, ok);
 }

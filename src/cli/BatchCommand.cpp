@@ -1,12 +1,13 @@
 // vrx batch: a whole replacement table (.rtbl, .csv) over files, with file macros.
 
-#include "batch/BatchReplacer.h"
-#include "batch/OfficeBatchEngines.h"
+#include "jobs/BatchReplacer.h"
+#include "jobs/OfficeBatchEngines.h"
 #include "cli/CliSupport.h"
 #include "cli/Commands.h"
 #include "cli/FileRunCommand.h"
 #include "lobridge/SuiteEngines.h"
 #include "lobridge/SuiteTableSource.h"
+#include "platform/CodePage.h"
 #include "tables/LoadTable.h"
 #include "tables/TableCompiler.h"
 
@@ -27,16 +28,31 @@ constexpr const char* kUsage =
     "  --backup           keep the old content as NAME.bak (or .bak0, .bak1, ...)\n"
     "  -r                 walk folders\n"
     "  --mask MASKS       with -r: only files matching these ;-separated masks (\"*.txt;*.md\")\n"
+    "  --files-from FILE  also the paths listed in FILE, one per line (- for standard input)\n"
+    "  -0, --null         the names of that list end with NUL bytes (as vrx find -0 writes them)\n"
     "  --json             one JSON object per file, then one with the totals\n"
     "  --report FILE      save the results as an HTML report\n"
     "  --quiet            print only the totals\n"
+    "  --code-page CP     files without a byte-order mark are text in the 8-bit code page CP (an\n"
+    "                     iconv name such as WINDOWS-1251): they are read and written back in it\n"
+    "  --dos-code-page CP the same for a DOS code page (for example CP850)\n"
+    "  --detect-utf16     also treat files that look like UTF-16 without a byte-order mark as UTF-16\n"
+    "\n"
+    "A plain file that starts with a UTF-8, UTF-16LE or UTF-16BE byte-order mark is searched and\n"
+    "changed in its own encoding and keeps its mark; other files are matched byte for byte.\n"
     "\n"
     "Each file gives a line: status, count, size before, size after, path (tab-separated).\n"
     "Exit status: 0 when every file was successful or unchanged, 1 otherwise, 2 for bad usage\n"
-    "or a table that cannot be used.\n";
+    "or a table that cannot be used.\n"
+    "\n"
+    "Examples:\n"
+    "  vrx batch --table fixes.rtbl --backup -r letters/\n"
+    "  vrx batch --table fixes.rtbl --json notes.txt\n";
 
 struct Arguments {
     std::string table;
+    std::string codePage;
+    bool detectUtf16 = false;
     TFileRunArguments run;
 };
 
@@ -52,6 +68,15 @@ std::optional<int> parse(int argc, char** argv, Arguments& args)
         if (arg == "--table") {
             if (!scanner.TakeValue(args.table) || args.table.empty())
                 return usageError("batch", "--table needs a file name");
+        } else if (arg == "--code-page" || arg == "--dos-code-page") {
+            std::string page;
+            if (!scanner.TakeValue(page) || !os::codePageIsUsable(page))
+                return usageError("batch", std::string(arg) + " needs a code page iconv knows (for example WINDOWS-1251 or CP850)");
+            if (!args.codePage.empty() && args.codePage != page)
+                return usageError("batch", "files without a mark can be in one code page only");
+            args.codePage = page;
+        } else if (arg == "--detect-utf16") {
+            args.detectUtf16 = true;
         } else if (const auto taken = TakeFileRunOption("batch", scanner, args.run)) {
             if (*taken != kExitOk) return taken;
         } else {
@@ -89,6 +114,8 @@ int batchCommand(int argc, char** argv)
     batch::TOfficeBatchEngines documents(&worker.StopFlag(), args.run.Backup);
     lobridge::TSuiteBatchEngines suiteDocuments(&worker.StopFlag(), args.run.Backup, &documents);
     worker.SetDocumentEngines(&suiteDocuments);
+    worker.DetectUtf16WithoutMark = args.detectUtf16;
+    worker.UnmarkedCodePage = args.codePage;
     RunWorker(worker, run, list, [] { return std::int64_t{0}; });
     return FinishRun("batch", args.run, list, run, worker.FinalState());
 }

@@ -1,9 +1,15 @@
 #include "cli/CliSupport.h"
 
+#include "platform/FileHandle.h"
+#include "platform/SystemCalls.h"
+
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 
 namespace vrx::cli {
@@ -14,10 +20,40 @@ int usageError(std::string_view command, std::string_view message)
     return kExitUsage;
 }
 
+namespace {
+
+// The length of the valid UTF-8 sequence at text[i] (no overlong forms, no surrogates, at
+// most U+10FFFF), or 0.
+std::size_t validSequence(std::string_view text, std::size_t i)
+{
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
+    const unsigned char c = byte(0);
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;   // the allowed range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) length = 2;
+    else if (c >= 0xE0 && c <= 0xEF) {
+        length = 3;
+        if (c == 0xE0) low = 0xA0;
+        if (c == 0xED) high = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        length = 4;
+        if (c == 0xF0) low = 0x90;
+        if (c == 0xF4) high = 0x8F;
+    }
+    if (length == 0 || i + length > text.size()) return 0;
+    if (byte(1) < low || byte(1) > high) return 0;
+    for (std::size_t k = 2; k < length; ++k)
+        if ((byte(k) & 0xC0) != 0x80) return 0;
+    return length;
+}
+
+}  // namespace
+
 std::string jsonString(std::string_view text)
 {
     std::string out = "\"";
-    for (size_t i = 0; i < text.size(); ++i) {
+    char buffer[8];
+    for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         switch (c) {
         case '"': out += "\\\""; break;
@@ -27,28 +63,54 @@ std::string jsonString(std::string_view text)
         case '\t': out += "\\t"; break;
         default:
             if (c < 0x20) {
-                char buffer[8];
                 std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
                 out += buffer;
             } else if (c < 0x80) {
                 out += static_cast<char>(c);
+            } else if (const std::size_t length = validSequence(text, i); length > 0) {
+                out.append(text.substr(i, length));
+                i += length - 1;
             } else {
-                // Pass valid UTF-8 sequences through; anything else becomes U+FFFD.
-                int length = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-                bool valid = length > 0 && i + static_cast<size_t>(length) <= text.size();
-                for (int k = 1; valid && k < length; ++k)
-                    valid = (static_cast<unsigned char>(text[i + static_cast<size_t>(k)]) & 0xC0) == 0x80;
-                if (valid) {
-                    out.append(text.substr(i, static_cast<size_t>(length)));
-                    i += static_cast<size_t>(length) - 1;
-                } else {
-                    out += "\xEF\xBF\xBD";
-                }
+                std::snprintf(buffer, sizeof buffer, "\\udc%02x", c);
+                out += buffer;
             }
         }
     }
     out += '"';
     return out;
+}
+
+bool readNameList(const std::string& file, bool nulSeparated, std::vector<std::string>& into, std::string& error)
+{
+    const bool standardInput = file == "-";
+    const os::FileHandle opened(standardInput ? -1 : os::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    const int fd = standardInput ? STDIN_FILENO : opened.get();
+    if (fd < 0) {
+        error = "cannot open the list " + file + ": " + std::strerror(errno);
+        return false;
+    }
+    const char end = nulSeparated ? '\0' : '\n';
+    std::string name;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = os::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            error = "cannot read the list " + (standardInput ? std::string("on standard input") : file) + ": " +
+                    std::strerror(errno);
+            return false;
+        }
+        if (n == 0) break;
+        for (ssize_t k = 0; k < n; ++k) {
+            if (buffer[k] != end) {
+                name += buffer[k];
+            } else if (!name.empty()) {
+                into.push_back(std::move(name));
+                name.clear();
+            }
+        }
+    }
+    if (!name.empty()) into.push_back(std::move(name));
+    return true;
 }
 
 ProgressBar::ProgressBar(bool enabled) : enabled_(enabled && isatty(STDERR_FILENO) != 0) {}

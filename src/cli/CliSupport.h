@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vrx::cli {
 
@@ -13,8 +14,15 @@ inline constexpr int kExitUsage = 2;
 
 // Prints "vrx NAME: MESSAGE" to stderr and returns kExitUsage.
 int usageError(std::string_view command, std::string_view message);
-// A JSON string literal (quotes included) of UTF-8 text; invalid bytes become U+FFFD.
+// A JSON string literal (quotes included) of UTF-8 text. A byte that is not part of valid
+// UTF-8 is written as the lone surrogate \udcXX (XX its value), as Python's
+// "surrogateescape" does, so the exact bytes of a name can be recovered from the JSON.
 std::string jsonString(std::string_view text);
+
+// Names for --files-from: FILE, or standard input for "-"; one per line, or ended by NUL
+// bytes when nulSeparated (names that hold a newline). Empty names are skipped; a line's
+// bytes are kept as they are. False with the reason in error.
+bool readNameList(const std::string& file, bool nulSeparated, std::vector<std::string>& into, std::string& error);
 
 // A one-line progress bar on stderr, drawn only when stderr is a terminal and at most a few
 // times a second.

@@ -4,6 +4,7 @@
 #include "cli/Commands.h"
 #include "core/Translator.h"
 #include "fileops/ChosenPathList.h"
+#include "fileops/NameMask.h"
 #include "fileops/Operations.h"
 #include "fileops/QuestionTexts.h"
 #include "fileops/StartFileOperation.h"
@@ -34,6 +35,8 @@ struct Options {
     Policy policy = Policy::Skip;
     bool json = false;
     bool trash = false;
+    bool nulSeparated = false;
+    std::string filesFrom;
     std::vector<std::string> paths;
 };
 
@@ -57,22 +60,43 @@ void printHelp(OperationKind kind)
                      "  --trash              move to the desktop's trash instead of deleting\n"
                      "  --overwrite POLICY   read-only files and non-empty folders: ask (the default on a\n"
                      "                       terminal), skip (keep them; the default otherwise), overwrite\n"
-                     "                       (delete them without asking)\n";
+                     "                       (delete them without asking). With --trash and no --overwrite,\n"
+                     "                       non-empty folders go to the trash without asking: nothing is lost\n";
     } else {
         const char* verb = kind == OperationKind::Copy ? "copy" : "move";
         std::cout << "Usage: vrx " << verb << " [OPTIONS] SOURCE... TARGET\n\n"
                   << (kind == OperationKind::Copy ? "Copies" : "Moves")
                   << " files and folders into the folder TARGET, or one source to the name TARGET\n"
-                     "(a name mask such as '*.bak' renames each). Times, permissions and links are kept.\n\n"
+                     "(a name mask such as '*.bak' renames each). Times, permissions and links are kept.\n"
+                     "A TARGET that ends with \"/\", or follows more than one SOURCE, is a folder: when it\n"
+                     "does not exist yet it is created (with any folders above it that are missing).\n\n"
                      "Options:\n"
                      "  --overwrite POLICY   existing targets: ask (the default on a terminal), skip (the\n"
                      "                       default otherwise), overwrite, rename (name[1].ext, ...),\n"
                      "                       older (overwrite only targets older than their source)\n";
     }
-    std::cout << "  --json               one JSON object per entry\n"
+    std::cout << "  --files-from FILE    also the " << (kind == OperationKind::Delete ? "paths" : "sources")
+              << " listed in FILE, one per line (- for standard input;\n"
+                 "                       nothing is asked then)\n"
+                 "  -0, --null           the names of that list end with NUL bytes (as vrx find -0 writes)\n"
+                 "  --json               one JSON object per entry\n"
                  "  --help               this text\n\n"
                  "Exit status: 0 when no entry failed, 1 when some failed or the run was stopped,\n"
-                 "2 for bad usage or bad input.\n";
+                 "2 for bad usage or bad input.\n\n"
+                 "Examples:\n";
+    switch (kind) {
+    case OperationKind::Copy:
+        std::cout << "  vrx copy --overwrite older src/ ~/backup/\n"
+                     "  vrx copy notes.txt '*.bak'\n";
+        break;
+    case OperationKind::Move:
+        std::cout << "  vrx move a.jpg b.jpg ~/Pictures/2024/\n"
+                     "  vrx move notes.txt old-notes.txt\n";
+        break;
+    default:
+        std::cout << "  vrx delete --trash old-notes/\n"
+                     "  vrx delete --overwrite overwrite old-notes/\n";
+    }
 }
 
 std::string withoutAmpersand(std::string text)
@@ -243,6 +267,24 @@ private:
     int failed_ = 0;
 };
 
+// Makes the missing folders of an absolute path, top down; errno and false when one cannot be made.
+bool makeFolders(const std::string& path)
+{
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        const std::string level = path.substr(0, slash);
+        struct stat st {};
+        if (os::stat(level.c_str(), &st) == 0) {
+            if (!S_ISDIR(st.st_mode)) {
+                errno = ENOTDIR;
+                return false;
+            }
+        } else if (errno != ENOENT || (os::mkdir(level.c_str(), 0777) != 0 && errno != EEXIST)) {
+            return false;
+        }
+        if (slash == std::string::npos) return true;
+    }
+}
+
 std::string absolutePath(const std::string& path)
 {
     namespace fs = std::filesystem;
@@ -254,8 +296,6 @@ std::string absolutePath(const std::string& path)
 int runFileOperation(OperationKind kind, const char* command, int argc, char** argv)
 {
     Options options;
-    const bool interactive = isatty(STDIN_FILENO) != 0;
-    options.policy = interactive ? Policy::Ask : Policy::Skip;
     bool policyGiven = false;
     bool onlyPaths = false;
     for (int i = 1; i < argc; ++i) {
@@ -264,6 +304,17 @@ int runFileOperation(OperationKind kind, const char* command, int argc, char** a
             options.paths.emplace_back(arg);
         } else if (arg == "--") {
             onlyPaths = true;
+        } else if (arg == "-0" || arg == "--null") {
+            options.nulSeparated = true;
+        } else if (arg == "--files-from" || arg.starts_with("--files-from=")) {
+            if (arg == "--files-from") {
+                if (i + 1 >= argc) return usageError(command, "--files-from needs a file name (- for standard input)");
+                options.filesFrom = argv[++i];
+            } else {
+                options.filesFrom = arg.substr(std::strlen("--files-from="));
+            }
+            if (options.filesFrom.empty())
+                return usageError(command, "--files-from needs a file name (- for standard input)");
         } else if (arg == "--help" || arg == "-h") {
             printHelp(kind);
             return kExitOk;
@@ -287,21 +338,36 @@ int runFileOperation(OperationKind kind, const char* command, int argc, char** a
             return usageError(command, "unknown option '" + std::string(arg) + "' (see --help)");
         }
     }
+    // Standard input that brings the names cannot also bring the answers.
+    const bool interactive = isatty(STDIN_FILENO) != 0 && options.filesFrom != "-";
+    if (!policyGiven) options.policy = interactive ? Policy::Ask : Policy::Skip;
     if (kind == OperationKind::Delete && (options.policy == Policy::Rename || options.policy == Policy::Older))
         return usageError(command, "delete takes --overwrite ask, skip or overwrite");
     if (options.policy == Policy::Ask && policyGiven && !interactive)
         return usageError(command, "--overwrite ask needs a terminal to read the answers from");
 
+    if (options.nulSeparated && options.filesFrom.empty()) return usageError(command, "-0 goes with --files-from");
     std::string targetText;
     if (kind != OperationKind::Delete) {
-        if (options.paths.size() < 2) return usageError(command, "needs at least one source and a target");
+        const std::size_t least = options.filesFrom.empty() ? 2 : 1;
+        if (options.paths.size() < least) return usageError(command, "needs at least one source and a target");
         // A trailing "/" says "a folder", so keep it on the target.
         const std::string typed = options.paths.back();
         options.paths.pop_back();
         targetText = absolutePath(typed);
         if (typed.size() > 1 && typed.back() == '/') targetText += '/';
-    } else if (options.paths.empty()) {
+    } else if (options.paths.empty() && options.filesFrom.empty()) {
         return usageError(command, "needs at least one path");
+    }
+    if (!options.filesFrom.empty()) {
+        std::string error;
+        if (!readNameList(options.filesFrom, options.nulSeparated, options.paths, error))
+            return usageError(command, error);
+        // A search that found nothing leaves nothing to do.
+        if (options.paths.empty()) {
+            if (!options.json) std::cout << "0 entries: 0 done, 0 skipped, 0 failed\n";
+            return kExitOk;
+        }
     }
     std::vector<std::string> sources;
     for (const std::string& path : options.paths) {
@@ -313,6 +379,16 @@ int runFileOperation(OperationKind kind, const char* command, int argc, char** a
         if (os::lstat(absolute.c_str(), &st) != 0)
             return usageError(command, "cannot use '" + path + "': " + std::strerror(errno));
         sources.push_back(absolute);
+    }
+
+    // A target that can only be a folder is made when missing, as cp -r and mv users expect.
+    if (kind != OperationKind::Delete) {
+        const std::string folder = targetText.back() == '/' ? targetText.substr(0, targetText.size() - 1) : targetText;
+        const bool isFolder = !folder.empty() && (targetText.back() == '/' ||
+            (sources.size() > 1 && !hasWildcards(std::filesystem::path(folder).filename().string())));
+        struct stat st {};
+        if (isFolder && os::lstat(folder.c_str(), &st) != 0 && errno == ENOENT && !makeFolders(folder))
+            return usageError(command, "cannot create the folder '" + folder + "': " + std::strerror(errno));
     }
 
     Translator().LoadDefaultTexts();
@@ -327,6 +403,8 @@ int runFileOperation(OperationKind kind, const char* command, int argc, char** a
     request.options = kOptionAskReadOnly;
     request.extraAnswerFlags = kAnswerHiddenYesAll;
     if (options.trash) request.options |= kOptionDeleteToTrash;
+    // The trash keeps a folder whole, so it needs no confirmation of its own.
+    if (options.trash && !policyGiven) request.extraAnswerFlags |= kAnswerDeleteFoldersAll;
     switch (options.policy) {
     case Policy::Ask: request.overwriteMode = OverwriteMode::Ask; break;
     case Policy::Skip:

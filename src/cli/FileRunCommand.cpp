@@ -61,12 +61,17 @@ std::optional<int> TakeFileRunOption(std::string_view command, TArgumentScanner&
     } else if (arg == "--report") {
         if (!scanner.TakeValue(args.Report) || args.Report.empty())
             return usageError(command, "--report needs a file name");
+    } else if (arg == "--files-from") {
+        if (!scanner.TakeValue(args.FilesFrom) || args.FilesFrom.empty())
+            return usageError(command, "--files-from needs a file name (- for standard input)");
     } else if (scanner.HasInlineValue()) {
         return usageError(command, "option " + std::string(arg) + " takes no value");
     } else if (arg == "--backup") {
         args.Backup = true;
     } else if (arg == "-r" || arg == "--recursive") {
         args.Walk.Recursive = true;
+    } else if (arg == "-0" || arg == "--null") {
+        args.NulSeparated = true;
     } else if (arg == "--json") {
         args.Print.Json = true;
     } else if (arg == "--quiet" || arg == "-q") {
@@ -83,9 +88,14 @@ int UnknownOption(std::string_view command, std::string_view option)
                                    " --help')");
 }
 
-std::optional<int> CheckFileRunArguments(std::string_view command, const TFileRunArguments& args)
+std::optional<int> CheckFileRunArguments(std::string_view command, TFileRunArguments& args)
 {
-    if (args.Paths.empty())
+    if (args.NulSeparated && args.FilesFrom.empty()) return usageError(command, "-0 goes with --files-from");
+    // An empty list is no mistake: a search that found nothing leaves nothing to do.
+    if (!args.FilesFrom.empty()) {
+        std::string error;
+        if (!readNameList(args.FilesFrom, args.NulSeparated, args.Paths, error)) return usageError(command, error);
+    } else if (args.Paths.empty())
         return usageError(command, "no files given (see 'vrx " + std::string(command) + " --help')");
     if (!args.Walk.Masks.empty() && !args.Walk.Recursive)
         return usageError(command, "--mask filters the files of walked folders: add -r");

@@ -50,10 +50,13 @@ struct TFileRunArguments {
     TWalkOptions Walk;
     TPrintOptions Print;
     std::string Report;
+    std::string FilesFrom;        // --files-from: a list of paths ("-": standard input)
+    bool NulSeparated = false;    // -0: that list's names end with NUL bytes
     std::vector<std::string> Paths;
 };
 
-// Takes one of the shared options (--mask, --report, --backup, -r, --json, --quiet). Call it
+// Takes one of the shared options (--mask, --report, --files-from, --backup, -r, -0, --json,
+// --quiet). Call it
 // after the command's own options with values and before its flags: an inline value on any
 // other option is an error here. Nullopt when the option is not one of them; otherwise 0 when
 // taken, or the exit status of a usage error.
@@ -61,8 +64,9 @@ std::optional<int> TakeFileRunOption(std::string_view command, TArgumentScanner&
 // "unknown option ..." as a usage error.
 int UnknownOption(std::string_view command, std::string_view option);
 
-// The checks of the shared arguments before a run; an exit status when they fail.
-std::optional<int> CheckFileRunArguments(std::string_view command, const TFileRunArguments& args);
+// The checks of the shared arguments before a run, with the paths of --files-from added to the
+// paths given; an exit status when they fail.
+std::optional<int> CheckFileRunArguments(std::string_view command, TFileRunArguments& args);
 
 // Collects the files of the arguments, telling of folders that could not be read; an exit
 // status when the list cannot be made.

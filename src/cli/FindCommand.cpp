@@ -4,16 +4,20 @@
 
 #include "cli/CliSupport.h"
 #include "cli/Commands.h"
+#include "cli/MatchingLines.h"
 #include "core/FileTimes.h"
 #include "finder/Finder.h"
 #include "finder/FinderCriteria.h"
 #include "panels/FolderListing.h"
 #include "panels/PanelOptions.h"
+#include "platform/CodePage.h"
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -31,23 +35,37 @@ constexpr const char* kHelp =
     "results, one path per line, folder by folder.\n"
     "\n"
     "  --name MASKS           name masks separated by ';' (for example \"*.txt;*.md\"); all names when empty\n"
-    "  --text TEXT            keep only files that contain TEXT (in Windows-1252, UTF-16LE or UTF-8)\n"
+    "  --text TEXT            keep only files that contain TEXT (in the 8-bit code page, UTF-16LE, UTF-16BE or UTF-8)\n"
+    "  --code-page CP         the 8-bit code page TEXT is also looked for in, an iconv name\n"
+    "                         (default WINDOWS-1252; for example WINDOWS-1251, ISO-8859-2, KOI8-R, CP850)\n"
     "  --case                 letter case matters in TEXT\n"
     "  --phrase | --or | --and\n"
     "                         TEXT is one phrase (default), or words of which any / all must occur\n"
     "  --newer N UNIT         written in the last N hours|days|weeks|months|years\n"
     "  --between FIRST LAST   written between two days, YYYY-MM-DD, both whole days included\n"
-    "  --size =N|<N|>N        size equal to, less or more than N bytes (Nk kilobytes, NM megabytes)\n"
+    "  --size =N|<N|>N        size equal to, less or more than N bytes; Nk and NM compare whole\n"
+    "                         kilobytes or megabytes (the size rounded down: 2000 bytes is 1k)\n"
     "  --attr FLAGS           +x requires, -x excludes an attribute: a archive, r read-only, h hidden,\n"
     "                         s system, d directory (for example +a-r)\n"
     "  --duplicates KIND      only files that have duplicates: name, size, name,size or content\n"
     "  --no-recurse           only the folders given, not their sub-folders\n"
     "  --hidden               also hidden and system files and folders\n"
     "  --threads N            threads that read file contents (default: the processor count, at most 8)\n"
+    "  --lines                with --text: each line that holds TEXT as path:line:text, as grep -n\n"
+    "                         writes it (with --json: \"path\", \"line\", \"text\"); a file found\n"
+    "                         only in UTF-16 or inside a document gives its path alone\n"
+    "  -0, --null             end each path with a NUL byte instead of a line break (for xargs -0\n"
+    "                         and --files-from with -0); no empty line between duplicate groups\n"
     "  --json                 one JSON object per result\n"
     "\n"
     "Duplicates print group by group, with an empty line between groups. The last line, on\n"
-    "stderr, counts the results. Exit status: 0 done, 2 bad usage.\n";
+    "stderr, counts the results. Exit status: 0 done, 2 bad usage.\n"
+    "\n"
+    "Examples:\n"
+    "  vrx find --name \"*.txt;*.md\" --size \">1k\" docs/\n"
+    "  vrx find --text invoice --newer 2 weeks ~/Documents\n"
+    "  vrx find --duplicates content ~/Pictures\n"
+    "  vrx find --text TODO --lines src/\n";
 
 bool parseNumber(std::string_view text, std::uint64_t& out)
 {
@@ -141,7 +159,7 @@ std::string absoluteFolder(const std::string& path)
 
 class Printer final : public finder::FinderHost {
 public:
-    explicit Printer(bool json) : json_(json) { std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16); }
+    Printer(bool json, char end) : json_(json), end_(end) { std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16); }
 
     void rowCountChanged(int, int) override {}
     void statusTextChanged(const std::string& text) override { status_ = text; }
@@ -156,9 +174,23 @@ public:
     void print(const panels::TstateOfBrowser& results, const panels::TFileEntry& e, int group)
     {
         const std::string path = panels::EntryPath(results, e);
+        if (lines_ && !e.IsFolder()) {
+            const long printed = PrintMatchingLines(path, lines_, json_, stdout);
+            if (printed > 0) return;
+            if (printed < 0) {
+                std::fflush(stdout);
+                std::cerr << "vrx find: cannot read " << path << ": " << std::strerror(errno) << "\n";
+                return;
+            }
+            if (json_) {
+                const std::string line = "{\"path\":" + jsonString(path) + "}\n";
+                std::fwrite(line.data(), 1, line.size(), stdout);
+                return;
+            }
+        }
         if (!json_) {
             std::fwrite(path.data(), 1, path.size(), stdout);
-            std::fputc('\n', stdout);
+            std::fputc(end_, stdout);
             return;
         }
         std::string line = "{\"path\":" + jsonString(path) + ",\"folder\":" + (e.IsFolder() ? "true" : "false") +
@@ -170,6 +202,8 @@ public:
     }
 
     bool json_;
+    char end_;
+    TLineTest lines_;   // set with --lines
     bool duplicates_ = false;
     std::string status_;
 };
@@ -181,10 +215,13 @@ int findCommand(int argc, char** argv)
     finder::FinderCriteria c;
     c.searchFor.clear();   // all names unless --name says otherwise
     bool json = false;
+    bool nul = false;
+    bool lines = false;
     bool hidden = false;
     int threads = static_cast<int>(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
     std::vector<std::string> paths;
     bool modeGiven = false;
+    std::string codePage = os::kDefaultAnsiCodePage;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
         auto value = [&](int k = 1) -> const char* { return i + k < argc ? argv[i + k] : nullptr; };
@@ -198,6 +235,10 @@ int findCommand(int argc, char** argv)
             if (!value()) return usageError("find", "--text needs a text");
             c.findText = true;
             c.textToFind = argv[++i];
+        } else if (a == "--code-page") {
+            if (!value() || !os::codePageIsUsable(argv[i + 1]))
+                return usageError("find", "--code-page needs a code page iconv knows (for example WINDOWS-1251 or CP850)");
+            codePage = argv[++i];
         } else if (a == "--case") {
             c.caseSensitive = true;
         } else if (a == "--phrase" || a == "--or" || a == "--and") {
@@ -244,6 +285,10 @@ int findCommand(int argc, char** argv)
             ++i;
         } else if (a == "--json") {
             json = true;
+        } else if (a == "--lines") {
+            lines = true;
+        } else if (a == "-0" || a == "--null") {
+            nul = true;
         } else if (a == "--") {
             for (++i; i < argc; ++i) paths.emplace_back(argv[i]);
         } else if (!a.empty() && a[0] == '-') {
@@ -253,6 +298,9 @@ int findCommand(int argc, char** argv)
         }
     }
     if (paths.empty()) return usageError("find", "no folder to search (see 'vrx find --help')");
+    if (json && nul) return usageError("find", "give only one of --json and -0");
+    if (lines && (!c.findText || nul || c.duplicates))
+        return usageError("find", "--lines goes with --text, and not with -0 or --duplicates");
     if (c.findText && c.textToFind.empty()) return usageError("find", "--text needs a text");
     for (std::string& p : paths) {
         std::error_code error;
@@ -263,10 +311,11 @@ int findCommand(int argc, char** argv)
 
     panels::TstateOfBrowser results;
     finder::PrepareFinderState(c, results);
-    Printer printer(json);
+    Printer printer(json, nul ? '\0' : '\n');
     printer.duplicates_ = c.duplicates;
     finder::TFinder finder(results, printer, hidden ? panels::kOptionShowHidden : 0);
-    finder.UseCriteria(c);
+    finder.UseCriteria(c, codePage);
+    if (lines) printer.lines_ = TermsLineTest(finder.Terms());
     finder.SetScanThreads(threads);
     finder.Execute();
 
@@ -279,7 +328,7 @@ int findCommand(int argc, char** argv)
             if (next < starts.size() && starts[next] == k) {
                 ++group;
                 ++next;
-                if (!json && k > 0) std::fputc('\n', stdout);
+                if (!json && !nul && k > 0) std::fputc('\n', stdout);
             }
             printer.print(results, results.entry(results.EntryAt(1, k + 1)), group);
         }

@@ -22,7 +22,7 @@ namespace vrx::cli {
 namespace {
 
 constexpr const char* kListHelp =
-    "Usage: vrx list [--sort name|ext|size|date|plain] [--reverse] [--mask MASKS] [--hidden] FOLDER\n"
+    "Usage: vrx list [--sort name|ext|size|date|plain] [--reverse] [--mask MASKS] [--hidden] [-0] FOLDER\n"
     "\n"
     "Prints FOLDER as a file panel shows it: the parent row \"[..]\" when there is one, then one\n"
     "line per entry in display order with the name, extension, size, date and attributes\n"
@@ -33,7 +33,13 @@ constexpr const char* kListHelp =
     "                 and files mixed); without it, names only\n"
     "  --reverse      reverse the order of the files\n"
     "  --mask MASKS   list only files matching the masks, e.g. \"*.txt;*.md\" (folders always)\n"
-    "  --hidden       list hidden and system entries too\n";
+    "  --hidden       list hidden and system entries too\n"
+    "  -0, --null     only the path of each entry, ended by a NUL byte, in the same order and\n"
+    "                 without the parent row (for xargs -0 and --files-from with -0)\n"
+    "\n"
+    "Examples:\n"
+    "  vrx list --sort size ~/Downloads\n"
+    "  vrx list --mask \"*.txt\" --reverse docs/\n";
 
 bool sortKindOf(std::string_view word, std::uint32_t& kind)
 {
@@ -83,6 +89,7 @@ int listCommand(int argc, char** argv)
 {
     std::uint32_t kind = 0;
     bool reverse = false;
+    bool nul = false;
     std::string masks = "*.*";
     std::uint32_t options = 0;
     std::string folder;
@@ -101,6 +108,8 @@ int listCommand(int argc, char** argv)
                 return usageError("list", "unknown sort key '" + std::string(value) + "' (name, ext, size, date, plain)");
         } else if (arg == "--reverse") {
             reverse = !reverse;
+        } else if (arg == "-0" || arg == "--null") {
+            nul = true;
         } else if (arg == "--hidden") {
             options |= panels::kOptionShowHidden;
         } else if (!arg.empty() && arg.front() == '-' && arg != "-") {
@@ -133,8 +142,14 @@ int listCommand(int argc, char** argv)
     Output out;
     std::string& text = out.text();
     const int rows = state.node(1).EntryCount;
-    const int firstPosition = state.node(1).Depth > 0 ? 0 : 1;
+    const int firstPosition = state.node(1).Depth > 0 && !nul ? 0 : 1;
     for (int position = firstPosition; position <= rows; ++position) {
+        if (nul) {
+            text += panels::EntryPath(state, state.entry(state.EntryAt(1, position)));
+            text += '\0';
+            out.maybeFlush();
+            continue;
+        }
         for (int column = panels::kCellName; column <= panels::kCellAttributes; ++column) {
             if (column > 0) text += '\t';
             panels::AppendCellText(text, column, 1, position, state, context);

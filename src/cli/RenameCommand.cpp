@@ -33,13 +33,17 @@ void printHelp()
         "Options:\n"
         "  --name MASK      name mask (default \"[N]\")\n"
         "  --ext MASK       extension mask (default \"[E]\")\n"
-        "  --start N        counter value of the first file (default 0)\n"
-        "  --step N         added to the counter from one file to the next (default 0)\n"
+        "  --start N        counter value of the first file (default 1)\n"
+        "  --step N         added to the counter from one file to the next (default 1)\n"
         "  --digits N       minimum counter digits, 1 to 10 (default 1)\n"
         "  --search TEXT    text to replace in the new name (letter case ignored)\n"
         "  --replace TEXT   its replacement\n"
         "  --case MODE      unchanged, lower, upper, first (first letter upper case) or words\n"
         "                   (first letter of each word upper case); applies to the whole name\n"
+        "  --files-from FILE\n"
+        "                   also the paths listed in FILE, one per line (- for standard input),\n"
+        "                   numbered after the PATHs given\n"
+        "  -0, --null       the names of that list end with NUL bytes (as vrx find -0 writes them)\n"
         "  --dry-run        show the new names and the conflicts; move nothing\n"
         "  --json           one JSON object per file: \"old\", \"new\", \"status\" and, when the check\n"
         "                   found one, \"conflict\" (and \"error\" for a move that failed)\n"
@@ -63,7 +67,12 @@ void printHelp()
         "conflict or the error, if any). The status is successful, unchanged or failed; with\n"
         "--dry-run planned, unchanged or conflict; with --undo successful, failed or not found.\n"
         "Exit status: 0 when no file failed, 1 when some failed (or, with --dry-run, had a\n"
-        "conflict), 2 for bad usage or bad input (a path that does not exist: nothing moves).\n";
+        "conflict), 2 for bad usage or bad input (a path that does not exist: nothing moves).\n"
+        "\n"
+        "Examples:\n"
+        "  vrx rename --name \"IMG_[C]\" --digits 4 --dry-run *.jpg\n"
+        "  vrx rename --name \"[Y]-[M]-[D] [N]\" --case lower *.jpg\n"
+        "  vrx rename --undo\n";
 }
 
 bool parseInt32(std::string_view text, std::int32_t& out)
@@ -212,7 +221,11 @@ int renameCommand(int argc, char** argv)
 {
     std::string nameMask = "[N]", extMask = "[E]";
     TRenamerFileStructure settings;
-    bool dryRun = false, json = false, undoLast = false;
+    // Count as the Renamer window does unless told otherwise.
+    settings.CounterStart = 1;
+    settings.CounterStep = 1;
+    bool dryRun = false, json = false, undoLast = false, nulSeparated = false;
+    std::string filesFrom;
     std::vector<std::string> paths;
 
     for (int i = 1; i < argc; ++i) {
@@ -228,6 +241,7 @@ int renameCommand(int argc, char** argv)
         if (arg == "--dry-run") { dryRun = true; continue; }
         if (arg == "--json") { json = true; continue; }
         if (arg == "--undo") { undoLast = true; continue; }
+        if (arg == "-0" || arg == "--null") { nulSeparated = true; continue; }
         if (arg.size() < 2 || arg.substr(0, 2) != "--") {
             paths.emplace_back(arg);
             continue;
@@ -240,7 +254,7 @@ int renameCommand(int argc, char** argv)
             value = std::string(arg.substr(equals + 1));
         } else {
             static constexpr std::string_view kWithValue[] = {"--name", "--ext", "--start", "--step", "--digits",
-                                                              "--search", "--replace", "--case"};
+                                                              "--search", "--replace", "--case", "--files-from"};
             bool known = false;
             for (const std::string_view o : kWithValue) known = known || o == option;
             if (!known) return usageError(kCommand, "unknown option '" + std::string(arg) + "' (see --help)");
@@ -251,6 +265,10 @@ int renameCommand(int argc, char** argv)
         else if (option == "--ext") extMask = value;
         else if (option == "--search") settings.SearchText = value;
         else if (option == "--replace") settings.ReplaceText = value;
+        else if (option == "--files-from") {
+            if (value.empty()) return usageError(kCommand, "--files-from needs a file name (- for standard input)");
+            filesFrom = value;
+        }
         else if (option == "--start") {
             if (!parseInt32(value, settings.CounterStart)) return usageError(kCommand, "--start needs a whole number");
         } else if (option == "--step") {
@@ -267,8 +285,15 @@ int renameCommand(int argc, char** argv)
     }
 
     if (undoLast) {
-        if (!paths.empty() || dryRun) return usageError(kCommand, "--undo takes no paths and no --dry-run");
+        if (!paths.empty() || dryRun || !filesFrom.empty())
+            return usageError(kCommand, "--undo takes no paths and no --dry-run");
         return undo(json);
+    }
+    if (nulSeparated && filesFrom.empty()) return usageError(kCommand, "-0 goes with --files-from");
+    if (!filesFrom.empty()) {
+        std::string error;
+        if (!readNameList(filesFrom, nulSeparated, paths, error)) return usageError(kCommand, error);
+        if (paths.empty()) return kExitOk;   // a search that found nothing leaves nothing to rename
     }
     if (paths.empty()) return usageError(kCommand, "no files given (see --help)");
     settings.Mask = MakeRenameMask(nameMask, extMask);

@@ -7,6 +7,7 @@
 #include "jobs/OfficeEngines.h"
 #include "jobs/Replacer.h"
 #include "lobridge/SuiteEngines.h"
+#include "platform/CodePage.h"
 
 #include <iostream>
 #include <optional>
@@ -29,12 +30,22 @@ constexpr const char* kUsage =
     "  --case             match letter case exactly (default: ignore it)\n"
     "  --whole-word       match whole words only\n"
     "  --dos              texts in the DOS (OEM) character set\n"
+    "  --dos-code-page CP the DOS code page for --dos, an iconv name (implies --dos; default\n"
+    "                     from the locale: CP866 for Cyrillic ones, else CP437; CP850 for Western Europe)\n"
+    "  --code-page CP     files without a byte-order mark are in the 8-bit code page CP (for example\n"
+    "                     WINDOWS-1251): the texts are converted to it, as --dos does with the DOS page\n"
+    "  --detect-utf16     also treat files that look like UTF-16 without a byte-order mark as UTF-16\n"
     "  --backup           keep the old content as NAME.bak (or .bak0, .bak1, ...)\n"
     "  -r                 walk folders\n"
     "  --mask MASKS       with -r: only files matching these ;-separated masks (\"*.txt;*.md\")\n"
+    "  --files-from FILE  also the paths listed in FILE, one per line (- for standard input)\n"
+    "  -0, --null         the names of that list end with NUL bytes (as vrx find -0 writes them)\n"
     "  --json             one JSON object per file, then one with the totals\n"
     "  --report FILE      save the results as an HTML report\n"
     "  --quiet            print only the totals\n"
+    "\n"
+    "A plain file that starts with a UTF-8, UTF-16LE or UTF-16BE byte-order mark is searched and\n"
+    "changed in its own encoding and keeps its mark; other files are matched byte for byte.\n"
     "\n"
     "Word (.docx .docm .dotx .dotm), Excel (.xlsx .xlsm) and PowerPoint (.pptx .ppsx .potx)\n"
     "files are changed inside the document, keeping its formatting. In workbooks, formula cells\n"
@@ -44,7 +55,12 @@ constexpr const char* kUsage =
     "resemble the find text.\n"
     "\n"
     "Each file gives a line: status, count, size before, size after, path (tab-separated).\n"
-    "Exit status: 0 when every file was successful or unchanged, 1 otherwise, 2 for bad usage.\n";
+    "Exit status: 0 when every file was successful or unchanged, 1 otherwise, 2 for bad usage.\n"
+    "\n"
+    "Examples:\n"
+    "  vrx replace --find colour --with color -r --mask \"*.txt;*.md\" docs/\n"
+    "  vrx replace --find TODO --mode count -r src/\n"
+    "  vrx replace --find Draft --with Final --case --backup notes.txt\n";
 
 std::optional<int> modeByName(std::string_view name)
 {
@@ -98,6 +114,16 @@ std::optional<int> parse(int argc, char** argv, Arguments& args)
             args.input.WholeWord = true;
         } else if (arg == "--dos") {
             args.input.DosCharset = true;
+        } else if (arg == "--dos-code-page") {
+            if (!scanner.TakeValue(args.input.OemCodePage) || !os::codePageIsUsable(args.input.OemCodePage))
+                return usageError("replace", "--dos-code-page needs a code page iconv knows (for example CP850)");
+            args.input.DosCharset = true;
+        } else if (arg == "--code-page") {
+            if (!scanner.TakeValue(args.input.OemCodePage) || !os::codePageIsUsable(args.input.OemCodePage))
+                return usageError("replace", "--code-page needs a code page iconv knows (for example WINDOWS-1251)");
+            args.input.DosCharset = true;
+        } else if (arg == "--detect-utf16") {
+            args.input.DetectUtf16WithoutMark = true;
         } else {
             return UnknownOption("replace", arg);
         }

@@ -33,7 +33,14 @@ void printHelp()
         std::cout << "  " << s.name << std::string(10 - std::strlen(s.name), ' ') << s.summary << "\n";
     }
     std::cout << "\n'vrx COMMAND --help' lists the options of a command.\n"
-                 "Exit status: 0 when no file failed, 1 when some failed, 2 for bad usage or bad input.\n";
+                 "Exit status: 0 when no file failed, 1 when some failed, 2 for bad usage or bad input.\n"
+                 "In --json output a byte of a name that is not UTF-8 is written as \\udcXX (XX its value),\n"
+                 "as Python's surrogateescape reads it back.\n"
+                 "\n"
+                 "Examples:\n"
+                 "  vrx replace --find colour --with color -r docs/\n"
+                 "  vrx list ~/Downloads\n"
+                 "  vrx find --name \"*.jpg\" -0 ~/Pictures | vrx copy --files-from - -0 ~/backup/\n";
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "core/Settings.h"
 
+#include "platform/CodePage.h"
+
 #include <algorithm>
 #include <charconv>
 #include <climits>
@@ -54,6 +56,7 @@ MainSettings LoadMainSettings(const IniFile& ini, ScreenSize screen)
     out.browser = LoadBrowserFont(ini);
     out.favorites.F_NAMES = ReadStringList(ini, kSectionFavorites, "F_NAMES");
     out.favorites.F_DIRECTORIES = ReadStringList(ini, kSectionFavorites, "F_DIRECTORIES");
+    out.codePages = LoadCodePageSettings(ini);
     return out;
 }
 
@@ -98,6 +101,29 @@ void SaveMainSettings(IniFile& ini, const MainSettings& settings)
 
     WriteStringList(ini, kSectionFavorites, "F_NAMES", settings.favorites.F_NAMES);
     WriteStringList(ini, kSectionFavorites, "F_DIRECTORIES", settings.favorites.F_DIRECTORIES);
+    SaveCodePageSettings(ini, settings.codePages);
+}
+
+CodePageSettings LoadCodePageSettings(const IniFile& ini)
+{
+    CodePageSettings c;
+    const char* s = kSectionCodePages;
+    // A name this iconv cannot convert (a file from another machine) keeps the default, so a
+    // search never silently runs in no code page at all.
+    const std::string ansi = ini.readString(s, "AnsiCodePage", c.AnsiCodePage);
+    if (os::codePageIsUsable(ansi)) c.AnsiCodePage = ansi;
+    const std::string oem = ini.readString(s, "OemCodePage", "");
+    if (os::codePageIsUsable(oem)) c.OemCodePage = oem;
+    c.DetectUtf16WithoutMark = ini.readBool(s, "DetectUtf16WithoutMark", false);
+    return c;
+}
+
+void SaveCodePageSettings(IniFile& ini, const CodePageSettings& codePages)
+{
+    const char* s = kSectionCodePages;
+    ini.writeString(s, "AnsiCodePage", codePages.AnsiCodePage);
+    ini.writeString(s, "OemCodePage", codePages.OemCodePage);
+    ini.writeBool(s, "DetectUtf16WithoutMark", codePages.DetectUtf16WithoutMark);
 }
 
 PanelSettings LoadPanelSettings(const IniFile& ini, std::string_view section)

@@ -123,11 +123,20 @@ struct BatchReplacerSettings {
     std::string InitialDir;
 };
 
+// Section CodePages: the encodings of files that carry no mark of their own. Names are
+// iconv's; an empty DOS page follows the locale (os::defaultOemCodePage).
+struct CodePageSettings {
+    std::string AnsiCodePage = "WINDOWS-1252";
+    std::string OemCodePage;
+    bool DetectUtf16WithoutMark = false;
+};
+
 // What LoadMainSettings reads and SaveMainSettings writes.
 struct MainSettings {
     MainFormSettings mainForm;
     BrowserFontSettings browser;
     FavoritesSettings favorites;
+    CodePageSettings codePages;
 };
 
 inline constexpr const char* kSectionMainForm = "MainForm";
@@ -139,6 +148,7 @@ inline constexpr const char* kSectionFinder = "Finder";
 inline constexpr const char* kSectionRenamer = "Renamer";
 inline constexpr const char* kSectionReplacer = "Replacer";
 inline constexpr const char* kSectionBatchReplacer = "Batch Replacer";
+inline constexpr const char* kSectionCodePages = "CodePages";
 
 // Sections MainForm, Browser and Favorites; missing keys take their defaults (the bounds
 // centred on screen). CurrentMode outside 1..kModeCount reads as 1; the font style keeps its
@@ -149,6 +159,9 @@ BrowserFontSettings LoadBrowserFont(const IniFile& ini);
 // keeps the last normal bounds), Browser, then the histories and colours, then Favorites.
 // The tools and panels write their own sections first (SaveMainSettings of the main window).
 void SaveMainSettings(IniFile& ini, const MainSettings& settings);
+
+CodePageSettings LoadCodePageSettings(const IniFile& ini);
+void SaveCodePageSettings(IniFile& ini, const CodePageSettings& codePages);
 
 PanelSettings LoadPanelSettings(const IniFile& ini, std::string_view section);
 // Directory is written only when the panel is not showing the Basket.

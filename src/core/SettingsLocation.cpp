@@ -19,23 +19,22 @@ bool permissionRefused(int error) { return error == EACCES || error == EPERM || 
 
 std::string LocateSettingsFile(const std::string& programFolder, const std::string& configFolder)
 {
-    const std::string candidate = os::joinPath(programFolder, kSettingsFileName);
+    const std::string portable = os::joinPath(programFolder, kSettingsFileName);
     int error = 0;
     {
-        os::FileHandle fd(os::open(candidate.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY));
-        if (fd) return candidate;
+        os::FileHandle fd(os::open(portable.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY));
+        if (fd) return portable;
         error = errno;
     }
+    if (configFolder.empty()) return portable;
+    const std::string folder = os::joinPath(configFolder, "VRX");
+    const std::string own = os::joinPath(folder, kSettingsFileName);
     if (error == ENOENT) {
-        os::FileHandle fd(os::open(candidate.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
-        if (fd) return candidate;
-        error = errno;
+        os::makeFolders(folder);   // a failure shows at the first save, as for any other write
+        return own;
     }
-    if (permissionRefused(error) && !configFolder.empty()) {
-        const std::string folder = os::joinPath(configFolder, "VRX");
-        if (os::makeFolders(folder)) return os::joinPath(folder, kSettingsFileName);
-    }
-    return candidate;
+    if (permissionRefused(error) && os::makeFolders(folder)) return own;
+    return portable;
 }
 
 std::string LocateSettingsFile(const std::string& programFolder)

@@ -1,6 +1,7 @@
 #pragma once
-// Where the settings live. vrx.ini is looked for in the program folder first; when that copy
-// cannot be written, the user's own copy in $XDG_CONFIG_HOME/VRX/vrx.ini is used instead.
+// Where the settings live: the user's $XDG_CONFIG_HOME/VRX/vrx.ini, unless a vrx.ini already
+// sits beside the program (a portable copy made on purpose). A build tree or a writable program
+// folder never gets a new one, so settings survive a rebuild and every build shares them.
 // The per-user "registry" (the language choice, the plug-in title cache) is a second INI file,
 // $XDG_CONFIG_HOME/vornix/registry.ini, read and written with the same code.
 
@@ -11,11 +12,12 @@ namespace vrx {
 inline constexpr const char* kSettingsFileName = "vrx.ini";
 
 // The location rule, run once at start before any window exists:
-// 1. programFolder/vrx.ini when it opens for reading and writing;
-// 2. when it is missing, it is created empty there (and used) if that works;
-// 3. when it (or its creation) is refused for lack of permission (also on a read-only file
-//    system), configFolder/VRX/vrx.ini, the folder created as needed;
-// 4. on any other error the program-folder path stays, and later writes fail quietly.
+// 1. programFolder/vrx.ini when it exists and opens for reading and writing;
+// 2. when it is missing, configFolder/VRX/vrx.ini (the folder created as needed; the file
+//    itself appears with the first save);
+// 3. when it exists but is refused for lack of permission (also on a read-only file system),
+//    the same user's copy, provided its folder can be made;
+// 4. otherwise the program-folder path stays, and later writes fail quietly.
 std::string LocateSettingsFile(const std::string& programFolder, const std::string& configFolder);
 // With the user's configuration folder ($XDG_CONFIG_HOME, default ~/.config).
 std::string LocateSettingsFile(const std::string& programFolder);

@@ -2,9 +2,9 @@
 
 #include "documents/XmlTokenizer.h"
 #include "platform/Files.h"
+#include "documents/ZipLibrary.h"
 #include "platform/SystemCalls.h"
 
-#include <zip.h>
 #include <zlib.h>
 
 #include <pugixml.hpp>
@@ -72,8 +72,8 @@ std::string resolvePartName(std::string_view sourcePart, std::string_view target
 
 OfficePackage::~OfficePackage()
 {
-    if (archive_) zip_discard(archive_);
-    if (source_) zip_source_free(source_);
+    if (archive_) lz::zip_discard(archive_);
+    if (source_) lz::zip_source_free(source_);
 }
 
 PackageStatus OfficePackage::open(const std::string& path, std::unique_ptr<OfficePackage>& out)
@@ -96,18 +96,19 @@ PackageStatus OfficePackage::open(const std::string& path, std::unique_ptr<Offic
     if (size >= 8 && std::memcmp(bytes.get(), kCompoundMagic, 8) == 0) return PackageStatus::Encrypted;
     if (size < 4 || bytes.get()[0] != 'P' || bytes.get()[1] != 'K') return PackageStatus::NotAPackage;
     package->size_ = static_cast<std::int64_t>(size);
+    if (!lz::available()) return PackageStatus::Unreadable;
 
     zip_error_t error;
-    zip_error_init(&error);
-    package->source_ = zip_source_buffer_create(bytes.get(), size, 1, &error);
+    lz::zip_error_init(&error);
+    package->source_ = lz::zip_source_buffer_create(bytes.get(), size, 1, &error);
     if (!package->source_) {
-        zip_error_fini(&error);
+        lz::zip_error_fini(&error);
         return PackageStatus::NotAPackage;
     }
     bytes.release();
-    zip_source_keep(package->source_);   // survives zip_close: it then holds the new package
-    package->archive_ = zip_open_from_source(package->source_, 0, &error);
-    zip_error_fini(&error);
+    lz::zip_source_keep(package->source_);   // survives zip_close: it then holds the new package
+    package->archive_ = lz::zip_open_from_source(package->source_, 0, &error);
+    lz::zip_error_fini(&error);
     if (!package->archive_) return PackageStatus::NotAPackage;
     package->loadContentTypes();
     if (package->defaults_.empty() && package->overrides_.empty()) return PackageStatus::NotAPackage;
@@ -120,7 +121,7 @@ long long OfficePackage::indexOf(std::string_view name) const
     if (!archive_) return -1;
     const std::string key(withoutSlash(name));
     // Part names compare without regard to letter case.
-    return zip_name_locate(archive_, key.c_str(), ZIP_FL_NOCASE | ZIP_FL_ENC_GUESS);
+    return lz::zip_name_locate(archive_, key.c_str(), ZIP_FL_NOCASE | ZIP_FL_ENC_GUESS);
 }
 
 bool OfficePackage::hasPart(std::string_view name) const
@@ -134,20 +135,20 @@ std::optional<std::string> OfficePackage::readPart(std::string_view name) const
     const long long index = indexOf(name);
     if (index < 0) return std::nullopt;
     zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+    lz::zip_stat_init(&st);
+    if (lz::zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
         return std::nullopt;
-    zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
+    zip_file_t* file = lz::zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
     if (!file) return std::nullopt;
     std::string data;
     data.resize(static_cast<size_t>(st.size));
     zip_int64_t total = 0;
     while (total < static_cast<zip_int64_t>(data.size())) {
-        const zip_int64_t got = zip_fread(file, data.data() + total, data.size() - static_cast<size_t>(total));
+        const zip_int64_t got = lz::zip_fread(file, data.data() + total, data.size() - static_cast<size_t>(total));
         if (got <= 0) break;
         total += got;
     }
-    const bool ok = total == static_cast<zip_int64_t>(data.size()) && zip_fclose(file) == 0;
+    const bool ok = total == static_cast<zip_int64_t>(data.size()) && lz::zip_fclose(file) == 0;
     if (!ok) return std::nullopt;
     return data;
 }
@@ -182,9 +183,9 @@ std::vector<std::string> OfficePackage::partsOfType(const std::vector<std::strin
 {
     std::vector<std::string> out;
     if (!archive_) return out;
-    const zip_int64_t count = zip_get_num_entries(archive_, 0);
+    const zip_int64_t count = lz::zip_get_num_entries(archive_, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
-        const char* name = zip_get_name(archive_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+        const char* name = lz::zip_get_name(archive_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
         if (!name) continue;
         const std::string type = contentTypeOf(name);
         if (std::find(types.begin(), types.end(), type) != types.end()) out.emplace_back(name);
@@ -272,7 +273,7 @@ zip_int64_t deflatedSource(void* state, void* data, zip_uint64_t length, zip_sou
     case ZIP_SOURCE_CLOSE: return 0;
     case ZIP_SOURCE_STAT: {
         auto* st = static_cast<zip_stat_t*>(data);
-        zip_stat_init(st);
+        lz::zip_stat_init(st);
         st->size = part->size;
         st->comp_size = part->data.size();
         st->comp_method = ZIP_CM_DEFLATE;
@@ -284,12 +285,11 @@ zip_int64_t deflatedSource(void* state, void* data, zip_uint64_t length, zip_sou
         }
         return sizeof(*st);
     }
-    case ZIP_SOURCE_ERROR: return zip_error_to_data(&part->error, data, length);
+    case ZIP_SOURCE_ERROR: return lz::zip_error_to_data(&part->error, data, length);
     case ZIP_SOURCE_FREE: return 0;
     case ZIP_SOURCE_SUPPORTS:
-        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
-    default: zip_error_set(&part->error, ZIP_ER_OPNOTSUPP, 0); return -1;
+        return ZIP_SOURCE_SUPPORTS_READABLE;
+    default: lz::zip_error_set(&part->error, ZIP_ER_OPNOTSUPP, 0); return -1;
     }
 }
 
@@ -315,8 +315,8 @@ bool OfficePackage::replacePart(std::string_view name, std::string content)
     const long long index = indexOf(name);
     if (index < 0 || content.size() > 0xFFFFFFFFu) return false;
     zip_stat_t st;
-    zip_stat_init(&st);
-    zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &st);
+    lz::zip_stat_init(&st);
+    lz::zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &st);
     auto part = std::make_unique<DeflatedPart>();
     if (!deflateRaw(content, part->data)) return false;
     part->size = content.size();
@@ -324,14 +324,14 @@ bool OfficePackage::replacePart(std::string_view name, std::string content)
     // The part keeps its time stamp, as an untouched one does.
     part->hasTime = (st.valid & ZIP_STAT_MTIME) != 0;
     part->mtime = st.mtime;
-    zip_error_init(&part->error);
-    zip_source_t* data = zip_source_function(archive_, deflatedSource, part.get());
+    lz::zip_error_init(&part->error);
+    zip_source_t* data = lz::zip_source_function(archive_, deflatedSource, part.get());
     if (!data) return false;
-    if (zip_file_replace(archive_, static_cast<zip_uint64_t>(index), data, 0) != 0) {
-        zip_source_free(data);
+    if (lz::zip_file_replace(archive_, static_cast<zip_uint64_t>(index), data, 0) != 0) {
+        lz::zip_source_free(data);
         return false;
     }
-    if (part->hasTime) zip_file_set_mtime(archive_, static_cast<zip_uint64_t>(index), st.mtime, 0);
+    if (part->hasTime) lz::zip_file_set_mtime(archive_, static_cast<zip_uint64_t>(index), st.mtime, 0);
     deflated_.push_back(std::move(part));
     replaced_[lowered(withoutSlash(name))] = std::move(content);
     return true;
@@ -343,8 +343,8 @@ bool OfficePackage::save(const std::atomic<bool>* stop, std::string& error)
         error = "the package is closed";
         return false;
     }
-    if (zip_close(archive_) != 0) {
-        error = zip_strerror(archive_);
+    if (lz::zip_close(archive_) != 0) {
+        error = lz::zip_strerror(archive_);
         return false;
     }
     archive_ = nullptr;
@@ -353,7 +353,7 @@ bool OfficePackage::save(const std::atomic<bool>* stop, std::string& error)
         error = std::strerror(errno);
         return false;
     }
-    if (zip_source_open(source_) != 0) {
+    if (lz::zip_source_open(source_) != 0) {
         error = "cannot read the new package";
         return false;
     }
@@ -366,7 +366,7 @@ bool OfficePackage::save(const std::atomic<bool>* stop, std::string& error)
             ok = false;
             break;
         }
-        const zip_int64_t got = zip_source_read(source_, buffer.get(), kPiece);
+        const zip_int64_t got = lz::zip_source_read(source_, buffer.get(), kPiece);
         if (got < 0) {
             error = "cannot read the new package";
             ok = false;
@@ -379,7 +379,7 @@ bool OfficePackage::save(const std::atomic<bool>* stop, std::string& error)
             break;
         }
     }
-    zip_source_close(source_);
+    lz::zip_source_close(source_);
     if (!ok) return false;
     os::copyMetadata(file_.get(), temp.fd());
     if (!temp.commit()) {

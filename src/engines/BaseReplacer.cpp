@@ -46,6 +46,17 @@ const std::string& TRewriteFiles::tempPath() const
 
 int TBaseReplacer::OpenSourceAndTemp(const std::string& fileName, TRewriteFiles& files)
 {
+    const int opened = OpenSource(fileName, files);
+    if (opened != kResultSuccessful) return opened;
+    if (CreateTemp(files) < 0) {
+        files.source_.reset();
+        return kResultFailed;
+    }
+    return kResultSuccessful;
+}
+
+int TBaseReplacer::OpenSource(const std::string& fileName, TRewriteFiles& files)
+{
     files = TRewriteFiles{};
     files.fileName_ = fileName;
     const auto info = os::fileInfo(fileName);
@@ -65,23 +76,25 @@ int TBaseReplacer::OpenSourceAndTemp(const std::string& fileName, TRewriteFiles&
     FileSize = static_cast<std::int64_t>(st.st_size);
     files.sourceMode_ = st.st_mode;
     files.sourceLinks_ = st.st_nlink;
-
-    // Private until the content is complete; FinishReplace gives it the file's own bits.
-    files.temp_ = std::make_unique<os::TemporarySibling>(files.targetPath_, 0600);
-    if (!files.temp_->valid()) {
-        files.temp_.reset();
-        files.source_.reset();
-        return kResultFailed;
-    }
     return kResultSuccessful;
+}
+
+int TBaseReplacer::CreateTemp(TRewriteFiles& files)
+{
+    if (files.temp_) return files.temp_->fd();
+    // Private until the content is complete; FinishReplace gives it the file's own bits.
+    auto temp = std::make_unique<os::TemporarySibling>(files.targetPath_, 0600);
+    if (!temp->valid()) return -1;
+    files.temp_ = std::move(temp);
+    return files.temp_->fd();
 }
 
 int TBaseReplacer::FinishReplace(TRewriteFiles& files, bool ok)
 {
-    ok = ok && files.isOpen();
+    ok = ok && files.source_.valid() && (ReplaceCount == 0 || files.isOpen());
     if (ok && ReplaceCount > 0) {
+        // The flush that puts the new content on disk before the rename is commit's own.
         ok = os::copyMetadata(files.source_.get(), files.temp_->fd());
-        if (ok) ok = os::fsync(files.temp_->fd()) == 0;
         Backup backup;
         const bool wantBackup = ok && CreateBackup;
         if (wantBackup) ok = takeBackup(files.targetPath_, backup);

@@ -17,7 +17,7 @@
 
 namespace vrx::engines {
 
-// The two files of one rewrite, from OpenSourceAndTemp to FinishReplace.
+// The two files of one rewrite, from OpenSource (or OpenSourceAndTemp) to FinishReplace.
 class TRewriteFiles {
 public:
     const std::string& fileName() const { return fileName_; }
@@ -28,6 +28,7 @@ public:
     const std::string& tempPath() const;
     int tempNumber() const { return temp_ ? temp_->number() : -1; }
     bool isOpen() const { return source_.valid() && temp_ && temp_->valid(); }
+    bool hasTemp() const { return temp_ != nullptr; }
 
 private:
     friend class TBaseReplacer;
@@ -57,13 +58,20 @@ public:
     // FileSize. Returns 2 when both are open, 4 when the file does not exist, 1 when it is no
     // regular file or either open fails (then nothing is left open or created).
     int OpenSourceAndTemp(const std::string& fileName, TRewriteFiles& files);
+    // The first half of OpenSourceAndTemp: the file only, for engines that create the temporary
+    // sibling when the first change is found (a file that does not change then costs one read
+    // and leaves its folder alone, writable or not).
+    int OpenSource(const std::string& fileName, TRewriteFiles& files);
+    // The second half: the temporary sibling; its descriptor, or -1 with errno.
+    int CreateTemp(TRewriteFiles& files);
 
     // Called once the temporary file holds the whole new content (cut at its final length).
     // With ok and ReplaceCount > 0: carries the file's permission bits, owner, extended
     // attributes and ACLs over, flushes, takes the backup (CreateBackup) and renames the
     // temporary file over the file. Returns 2 then, 8 when ReplaceCount is 0 and 1 when not ok
     // or any step fails; in those two cases the temporary file is deleted, no backup is left
-    // and the file is untouched. Closes both files.
+    // and the file is untouched. Closes both files. A rewrite that found nothing to change may
+    // come without a temporary file.
     int FinishReplace(TRewriteFiles& files, bool ok);
 
     // For engines that save a document in place: copies the file to its free backup name

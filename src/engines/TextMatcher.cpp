@@ -40,14 +40,33 @@ TTextMatcher::Pattern TTextMatcher::makePattern(const std::string& lo, const std
     p.up = reinterpret_cast<const unsigned char*>(up.data()) + offset;
     p.length = length;
     p.caseless = std::memcmp(p.lo, p.up, length) != 0;
+    if (p.caseless)
+        p.spans = os::mixableCaseSpans(std::string_view(lo).substr(offset, length),
+                                       std::string_view(up).substr(offset, length));
     int best = 1 << 30;
+    int nextBest = 1 << 30;
+    size_t nextKey = 0;
     for (size_t i = 0; i < length; ++i) {
         int cost = byteRank(p.lo[i]);
         if (p.up[i] != p.lo[i]) cost += byteRank(p.up[i]);
         if (cost < best) {
+            nextBest = best;
+            nextKey = p.key;
             best = cost;
             p.key = i;
+        } else if (cost < nextBest) {
+            nextBest = cost;
+            nextKey = i;
         }
+    }
+    if (length >= 2) {
+        p.usePair = true;
+        p.pair.first = p.key;
+        p.pair.second = nextKey;
+        p.pair.firstLo = p.lo[p.key];
+        p.pair.firstUp = p.up[p.key];
+        p.pair.secondLo = p.lo[nextKey];
+        p.pair.secondUp = p.up[nextKey];
     }
     return p;
 }
@@ -65,8 +84,12 @@ TTextMatcher::TTextMatcher(TMatchRules rules, TOutputSink& out, size_t pieceSize
     if (mode == kModeInsertBetween &&
         (rules_.FirstPartLen < 1 || static_cast<size_t>(rules_.FirstPartLen) > length))
         throw std::invalid_argument("insert between needs a first part within the find text");
+    // Without an ending there is no gap to fill: the text goes right after the first part,
+    // under the same whole-word rule as any other match.
+    if (mode == kModeInsertBetween && static_cast<size_t>(rules_.FirstPartLen) == length)
+        rules_.Mode = kModeInsertAfter;
     whole_ = makePattern(rules_.Find, rules_.Upper, 0, length);
-    if (mode == kModeInsertBetween) {
+    if (rules_.Mode == kModeInsertBetween) {
         const size_t firstLength = static_cast<size_t>(rules_.FirstPartLen);
         first_ = makePattern(rules_.Find, rules_.Upper, 0, firstLength);
         ending_ = makePattern(rules_.Find, rules_.Upper, firstLength, length - firstLength);
@@ -81,7 +104,12 @@ bool TTextMatcher::put(const char* data, size_t size)
     return ok_;
 }
 
-bool TTextMatcher::emit(size_t from, size_t to) { return to <= from || put(window_.data() + from, to - from); }
+bool TTextMatcher::emit(size_t from, size_t to)
+{
+    if (to > from && ok_)
+        ok_ = out_.appendSource(window_.data() + from, to - from, windowOffset_ + static_cast<std::int64_t>(from));
+    return ok_;
+}
 
 bool TTextMatcher::prevDelim(size_t position) const
 {
@@ -97,6 +125,9 @@ bool TTextMatcher::verify(const Pattern& p, size_t s, size_t windowLength, bool 
     if (p.caseless) {
         for (size_t i = 0; i < p.length; ++i)
             if (x[i] != p.lo[i] && x[i] != p.up[i]) return false;
+        if (!p.spans.empty() &&
+            !os::spansInOneForm(x, reinterpret_cast<const char*>(p.lo), reinterpret_cast<const char*>(p.up), p.spans))
+            return false;
     } else if (std::memcmp(x, p.lo, p.length) != 0) {
         return false;
     }
@@ -125,9 +156,18 @@ size_t TTextMatcher::scan(Pattern& p, size_t from, size_t limit, size_t windowLe
         c.hit = static_cast<const unsigned char*>(std::memchr(from, byte, static_cast<size_t>(end - from)));
         return c.hit;
     };
+    size_t s = from;
+    if (p.usePair) {
+        while (s < limit) {
+            s = NextBytePair(base, s, limit, p.pair);
+            if (s >= limit) return kNone;
+            if (verify(p, s, windowLength, last, needPrev, needEnd)) return s;
+            ++s;
+        }
+        return kNone;
+    }
     const unsigned char lo = p.lo[p.key];
     const unsigned char up = p.up[p.key];
-    size_t s = from;
     while (s < limit) {
         const unsigned char* searchFrom = base + s + p.key;
         const unsigned char* searchEnd = base + limit + p.key;
@@ -178,10 +218,9 @@ bool TTextMatcher::process(size_t n, bool last)
                 break;
             }
             emit(cur, s);
-            const char* found = data + s;
             switch (mode) {
-            case kModeInsertAfter: put(found, whole_.length); put(rules_.Replace.data(), rules_.Replace.size()); break;
-            case kModeInsertBefore: put(rules_.Replace.data(), rules_.Replace.size()); put(found, whole_.length); break;
+            case kModeInsertAfter: emit(s, s + whole_.length); put(rules_.Replace.data(), rules_.Replace.size()); break;
+            case kModeInsertBefore: put(rules_.Replace.data(), rules_.Replace.size()); emit(s, s + whole_.length); break;
             case kModeJustFind: break;
             default: put(rules_.Replace.data(), rules_.Replace.size()); break;
             }
@@ -202,31 +241,13 @@ bool TTextMatcher::process(size_t n, bool last)
             emit(cur, afterFirst);
             cur = afterFirst;
             forcedSet_ = false;
-            // Without an ending the insertion goes right after the first part; a whole word
-            // then needs the delimiter that follows, or the end of the input.
-            if (ending_.length == 0 && (!wholeWord || (afterFirst == w && last))) {
-                put(rules_.Replace.data(), rules_.Replace.size());
-                ++count_;
-                continue;
-            }
             betweenOpen_ = true;
             insertAt_ = out_.position();
             continue;
         }
 
-        size_t t = kNone;
-        size_t limit = w;
-        if (ending_.length == 0) {
-            // Whole word with an empty ending: the next delimiter closes the gap.
-            for (size_t i = cur; i < w; ++i)
-                if (isDelim(static_cast<unsigned char>(data[i]))) {
-                    t = i;
-                    break;
-                }
-        } else {
-            limit = limitFor(ending_.length, wholeWord);
-            t = scan(ending_, cur, limit, w, last, false, wholeWord);
-        }
+        const size_t limit = limitFor(ending_.length, wholeWord);
+        const size_t t = scan(ending_, cur, limit, w, last, false, wholeWord);
         if (t == kNone) {
             // Tentatively kept: a later ending moves the output back to the insertion point.
             keep = last ? w : limit;
@@ -235,7 +256,7 @@ bool TTextMatcher::process(size_t n, bool last)
         }
         if (ok_) ok_ = out_.rewind(insertAt_);
         put(rules_.Replace.data(), rules_.Replace.size());
-        put(data + t, ending_.length);
+        emit(t, t + ending_.length);
         ++count_;
         betweenOpen_ = false;
         resumeAt(t + ending_.length);
@@ -245,6 +266,7 @@ bool TTextMatcher::process(size_t n, bool last)
     // Carry the undecided tail to the front of the window for the next piece.
     startPrevDelim_ = prevDelim(keep);
     carry_ = w - keep;
+    windowOffset_ += static_cast<std::int64_t>(keep);
     if (carry_ > 0) std::memmove(window_.data(), window_.data() + keep, carry_);
     return true;
 }

@@ -1,12 +1,15 @@
 #pragma once
 // The streaming matcher of the plain-text engine. The result is defined by a byte-by-byte
 // candidate matcher (every byte may start a match, the first candidate to complete wins, the
-// search resumes after it); this one reaches the same result by jumping with memchr to the
-// bytes where a match can be, then checking the whole find text there. Input comes in pieces
+// search resumes after it); this one reaches the same result by jumping (with memchr, or with
+// a vector test of two bytes at once) to where a match can be, then checking the whole find
+// text there. Input comes in pieces
 // that are kept in one window together with the few bytes of the previous piece that could
 // still begin a match, so memory is fixed whatever the file size.
 
+#include "engines/BytePairScan.h"
 #include "engines/OutputSink.h"
+#include "platform/CaseMapping.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -62,7 +65,11 @@ private:
         const unsigned char* up = nullptr;
         size_t length = 0;
         bool caseless = false;
+        std::vector<os::CaseSpan> spans;   // characters that must match in one form whole
         size_t key = 0;          // the offset whose byte is looked for with memchr
+        // Texts of two bytes or more: the two rarest bytes, looked for together instead.
+        TBytePair pair;
+        bool usePair = false;
         // Where the key byte's two forms were last found in the current window; one pair per
         // pattern, so switching between the first part and the ending loses nothing.
         ByteCursor loCursor, upCursor;
@@ -73,6 +80,7 @@ private:
                 bool needEnd);
     bool verify(const Pattern& p, size_t s, size_t windowLength, bool last, bool needPrev, bool needEnd) const;
     bool prevDelim(size_t position) const;
+    // Gives the window's bytes [from, to) unchanged.
     bool emit(size_t from, size_t to);
     bool put(const char* data, size_t size);
 
@@ -81,6 +89,7 @@ private:
     size_t pieceSize_;
     std::vector<char> window_;
     size_t carry_ = 0;
+    std::int64_t windowOffset_ = 0;   // input position of the window's first byte
     Pattern whole_, first_, ending_;
 
     // Per-piece scanning state.

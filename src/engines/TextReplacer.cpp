@@ -52,13 +52,13 @@ int TTextReplacer::rewrite(const std::string& fileName)
 {
     TRewriteFiles files;
     ReplaceCount = 0;
-    const int opened = OpenSourceAndTemp(fileName, files);
+    const int opened = OpenSource(fileName, files);
     if (opened != kResultSuccessful) return opened;
-    TFileOutput output(files.tempFd(), kPieceSize);
+    TFileOutput output(files.sourceFd(), [this, &files] { return CreateTemp(files); }, kPieceSize);
     TTextMatcher matcher(rules(), output, pieceSize_);
     bool ok = feed(files.sourceFd(), matcher);
     ReplaceCount = matcher.count();
-    // Nothing to replace: the temporary file is deleted anyway, so skip cutting it.
+    // Nothing to replace: no temporary file was made.
     if (ok && ReplaceCount > 0) ok = output.finish();
     return FinishReplace(files, ok);
 }

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <map>
+#include <tuple>
 #include <utility>
 
 namespace vrx::finder {
@@ -15,15 +16,18 @@ std::vector<LiteralForms> distinctLiterals(const ContentTerms& terms,
                                            std::vector<std::vector<std::uint32_t>>& owners)
 {
     std::vector<LiteralForms> literals;
-    std::map<std::pair<std::string, std::string>, std::uint32_t> index;
+    std::map<std::tuple<std::string, std::string, std::string>, std::uint32_t> index;
     for (std::uint32_t p = 0; p < terms.patterns.size(); ++p) {
         const TTermPattern& pattern = terms.patterns[p];
         if (pattern.length <= 0) continue;
-        auto key = std::make_pair(pattern.lower.substr(0, static_cast<size_t>(pattern.length)),
-                                  pattern.upper.substr(0, static_cast<size_t>(pattern.length)));
+        std::string spans;
+        for (const os::CaseSpan& span : pattern.spans)
+            spans += std::to_string(span.offset) + ':' + std::to_string(span.length) + ';';
+        auto key = std::make_tuple(pattern.lower.substr(0, static_cast<size_t>(pattern.length)),
+                                   pattern.upper.substr(0, static_cast<size_t>(pattern.length)), spans);
         auto [it, added] = index.emplace(key, static_cast<std::uint32_t>(literals.size()));
         if (added) {
-            literals.push_back({key.first, key.second});
+            literals.push_back({std::get<0>(key), std::get<1>(key), pattern.spans});
             owners.emplace_back();
         }
         owners[it->second].push_back(p);

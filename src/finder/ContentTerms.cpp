@@ -6,11 +6,13 @@ namespace vrx::finder {
 
 namespace {
 
-void appendUtf16(std::string& out, char32_t c)
+void appendUtf16(std::string& out, char32_t c, bool bigEndian)
 {
-    auto unit = [&out](std::uint32_t u) {
-        out += static_cast<char>(u & 0xFF);
-        out += static_cast<char>((u >> 8) & 0xFF);
+    auto unit = [&out, bigEndian](std::uint32_t u) {
+        const char low = static_cast<char>(u & 0xFF);
+        const char high = static_cast<char>((u >> 8) & 0xFF);
+        out += bigEndian ? high : low;
+        out += bigEndian ? low : high;
     };
     if (c >= 0x10000 && c <= 0x10FFFF) {
         const std::uint32_t v = static_cast<std::uint32_t>(c) - 0x10000;
@@ -64,12 +66,14 @@ TTermPattern makeTermPattern(std::string_view term, std::string_view lower, std:
         pattern.lower.assign(lower.substr(0, length));
         pattern.upper.assign(upper.substr(0, length));
         pattern.length = static_cast<std::int32_t>(length);
+        pattern.spans = os::mixableCaseSpans(pattern.lower, pattern.upper);
         return pattern;
     }
     const os::CodePageConverter to("UTF-8", codePage);
     const os::CodePageConverter back(codePage, "UTF-8");
     if (encoding == kEncodingCodePage && (!to.valid() || !back.valid())) return pattern;
     // Character by character, so the two forms stay aligned.
+    std::vector<std::uint32_t> characterLengths;
     size_t i = 0;
     while (i < term.size()) {
         char32_t c = 0;
@@ -79,12 +83,13 @@ TTermPattern makeTermPattern(std::string_view term, std::string_view lower, std:
         os::decodeUtf8(lower, i, cl);
         os::decodeUtf8(upper, i, cu);
         const size_t n = static_cast<size_t>(length);
-        if (encoding == kEncodingUtf16) {
-            appendUtf16(pattern.lower, cl);
-            appendUtf16(pattern.upper, cu);
+        const size_t before = pattern.lower.size();
+        if (encoding == kEncodingUtf16 || encoding == kEncodingUtf16BE) {
+            appendUtf16(pattern.lower, cl, encoding == kEncodingUtf16BE);
+            appendUtf16(pattern.upper, cu, encoding == kEncodingUtf16BE);
         } else {
             const std::optional<std::string> own = inCodePage(term.substr(i, n), to, back);
-            if (!own) return TTermPattern{0, encoding, {}, {}};
+            if (!own) return TTermPattern{0, encoding, {}, {}, {}};
             std::optional<std::string> l = inCodePage(lower.substr(i, n), to, back);
             std::optional<std::string> u = inCodePage(upper.substr(i, n), to, back);
             // A case form the code page lacks (or of another width) falls back to the letter as typed.
@@ -93,9 +98,11 @@ TTermPattern makeTermPattern(std::string_view term, std::string_view lower, std:
             pattern.lower += *l;
             pattern.upper += *u;
         }
+        characterLengths.push_back(static_cast<std::uint32_t>(pattern.lower.size() - before));
         i += n;
     }
     pattern.length = static_cast<std::int32_t>(pattern.lower.size());
+    pattern.spans = os::mixableCaseSpans(pattern.lower, pattern.upper, characterLengths);
     return pattern;
 }
 

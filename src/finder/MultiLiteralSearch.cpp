@@ -79,6 +79,8 @@ MultiLiteralSearch::MultiLiteralSearch(std::vector<LiteralForms> literals, Engin
         l.length = static_cast<std::uint32_t>(std::min(forms.lower.size(), forms.upper.size()));
         l.lower = std::move(forms.lower);
         l.upper = std::move(forms.upper);
+        l.spans = std::move(forms.spans);
+        std::erase_if(l.spans, [&](const os::CaseSpan& span) { return span.offset + span.length > l.length; });
         l.lower.resize(l.length);
         l.upper.resize(l.length);
         if (l.length == 0) {
@@ -152,7 +154,7 @@ inline bool MultiLiteralSearch::matchesAt(const Literal& literal, const unsigned
     const unsigned char* upper = reinterpret_cast<const unsigned char*>(literal.upper.data());
     for (std::uint32_t i = 0; i < literal.length; ++i)
         if (at[i] != lower[i] && at[i] != upper[i]) return false;
-    return true;
+    return literal.spans.empty() || os::spansInOneForm(at, literal.lower.data(), literal.upper.data(), literal.spans);
 }
 
 bool MultiLiteralSearch::search(const unsigned char* data, size_t size,

@@ -1,8 +1,10 @@
 #pragma once
 // Finds which of a set of literals occur in a span of bytes, each literal given as two forms of
-// equal length (position i matches either form's byte i). It skips through the bytes: a few
+// equal length (position i matches either form's byte i; each span is wholly in one form). It skips through the bytes: a few
 // literals are found with SIMD compares of two rare bytes of each at once; many literals through
 // a table of byte pairs. Only the literals still wanted are looked for.
+
+#include "platform/CaseMapping.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +16,7 @@ namespace vrx::finder {
 struct LiteralForms {
     std::string lower;
     std::string upper;   // same length as lower, not empty
+    std::vector<os::CaseSpan> spans;   // characters to be met wholly in one form
 };
 
 class MultiLiteralSearch {
@@ -46,6 +49,7 @@ private:
     struct Literal {
         std::string lower;
         std::string upper;
+        std::vector<os::CaseSpan> spans;
         std::uint32_t length = 0;
         std::uint32_t anchor1 = 0;   // the rarest position
         std::uint32_t anchor2 = 0;   // the second rarest (the same when the literal has one byte)

@@ -39,15 +39,20 @@ TReplaceJob PrepareReplaceJob(const TReplaceInput& input, TUserParameters* param
     TReplaceJob job;
     job.Mode = mode;
     job.CreateBackup = input.CreateBackup;
+    job.DetectUtf16WithoutMark = input.DetectUtf16WithoutMark;
     std::string find = input.Find;
     std::string replace = input.Replace;
     if (mode == kModeInsertBetween) {
         // Measured in request bytes: the OEM form of a text can be shorter than its UTF-8 form.
         job.FirstPartLen = static_cast<std::int32_t>(ConvertLikeRequest(find, options).size());
+        job.UnicodeFirstPartLen = static_cast<std::int32_t>(find.size());
         find += input.Ending;
     }
     if (mode == kModeDelete || atEnds || mode == kModeJustFind) replace.clear();
     job.Request = InitReplacerStructure(find, replace, options);
+    TRequestOptions unicode = options;
+    unicode.DosCharset = false;
+    job.UnicodeRequest = options.DosCharset ? InitReplacerStructure(find, replace, unicode) : job.Request;
 
     if (parameters != nullptr) {
         if (mode == kModeInsertBetween) parameters->SetDefault("sizeOfFirstPart", std::to_string(job.FirstPartLen));

@@ -22,6 +22,7 @@ struct TReplaceInput {
     bool DosCharset = false;
     std::string OemCodePage;            // empty: the default OEM code page
     bool CreateBackup = true;
+    bool DetectUtf16WithoutMark = false;
 };
 
 struct TReplaceJob {
@@ -29,6 +30,11 @@ struct TReplaceJob {
     engines::TReplaceRequest Request;
     std::int32_t FirstPartLen = 0;   // mode 32: request bytes of the find text before the ending
     bool CreateBackup = true;
+    // Files in a Unicode encoding (a byte-order mark, or UTF-16 recognised without one) are
+    // changed through their UTF-8 text, with the texts as typed: no DOS conversion.
+    engines::TReplaceRequest UnicodeRequest;
+    std::int32_t UnicodeFirstPartLen = 0;
+    bool DetectUtf16WithoutMark = false;
 };
 
 bool IsReplaceMode(int mode);

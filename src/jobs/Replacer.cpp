@@ -1,6 +1,7 @@
 #include "jobs/Replacer.h"
 #include "jobs/OfficeEngines.h"
 
+#include "engines/EncodedRewrite.h"
 #include "engines/ResultCodes.h"
 #include "platform/FileInfo.h"
 #include "platform/Files.h"
@@ -78,7 +79,19 @@ void TReplacer::processFile(const TChosenFile& item, TTextReplacer& text, TDocum
         // The engine leaves these alone for a file it cannot open; do not report the last file's.
         text.FileSize = 0;
         text.ReplaceCount = 0;
-        status = text.ProcessFile(path);
+        const auto encoding = DetectFileEncoding(path, job_.DetectUtf16WithoutMark);
+        if (encoding && encoding->encoding != TextEncoding::Bytes) {
+            TTextReplacer unicode(&stop_, job_.Mode, &job_.UnicodeRequest, false);
+            unicode.FirstPartLen = job_.UnicodeFirstPartLen;
+            unicode.Progress = &currentDone_;
+            TEncodedRewrite rewrite;
+            status = rewrite.Run(text, path, *encoding, job_.Mode != kModeJustFind, [&](const std::string& work) {
+                const int result = unicode.ProcessFile(work);
+                return TWorkResult{result, unicode.ReplaceCount};
+            });
+        } else {
+            status = text.ProcessFile(path);
+        }
         sizeBefore = text.FileSize;
         count = text.ReplaceCount;
     } else {

@@ -3,7 +3,7 @@
 // go to the Writer engine, the older Word, Excel and PowerPoint formats to the suite's
 // engines of those kinds; every other document goes to the engines the caller already has.
 
-#include "batch/BatchReplacer.h"
+#include "jobs/BatchReplacer.h"
 #include "jobs/DocumentEngines.h"
 #include "lobridge/OfficeSuite.h"
 

@@ -1,5 +1,7 @@
 #include "platform/CaseMapping.h"
 
+#include <algorithm>
+
 #include <locale.h>
 #include <wctype.h>
 
@@ -109,6 +111,34 @@ std::string encodeUtf8(char32_t c)
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
     return out;
+}
+
+std::vector<CaseSpan> mixableCaseSpans(std::string_view lower, std::string_view upper,
+                                       const std::vector<std::uint32_t>& characterLengths)
+{
+    std::vector<CaseSpan> spans;
+    const size_t size = std::min(lower.size(), upper.size());
+    size_t at = 0;
+    for (const std::uint32_t length : characterLengths) {
+        if (at + length > size) break;
+        int differing = 0;
+        for (size_t k = at; k < at + length; ++k) differing += lower[k] != upper[k] ? 1 : 0;
+        if (differing > 1) spans.push_back({static_cast<std::uint32_t>(at), length});
+        at += length;
+    }
+    return spans;
+}
+
+std::vector<CaseSpan> mixableCaseSpans(std::string_view lower, std::string_view upper)
+{
+    std::vector<std::uint32_t> lengths;
+    for (size_t i = 0; i < lower.size();) {
+        char32_t c = 0;
+        const int length = decodeUtf8(lower, i, c);
+        lengths.push_back(static_cast<std::uint32_t>(length));
+        i += static_cast<size_t>(length);
+    }
+    return mixableCaseSpans(lower, upper, lengths);
 }
 
 std::string toUpperCase(std::string_view text) { return mapText(text, upperOf); }

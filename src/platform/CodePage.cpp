@@ -19,6 +19,45 @@ std::string defaultOemCodePage()
     return "CP437";
 }
 
+std::vector<KnownCodePage> knownCodePages()
+{
+    static constexpr KnownCodePage kPages[] = {
+        {"WINDOWS-1250", "Windows-1250 (Central European)"}, {"WINDOWS-1251", "Windows-1251 (Cyrillic)"},
+        {"WINDOWS-1252", "Windows-1252 (Western European)"}, {"WINDOWS-1253", "Windows-1253 (Greek)"},
+        {"WINDOWS-1254", "Windows-1254 (Turkish)"}, {"WINDOWS-1255", "Windows-1255 (Hebrew)"},
+        {"WINDOWS-1256", "Windows-1256 (Arabic)"}, {"WINDOWS-1257", "Windows-1257 (Baltic)"},
+        {"WINDOWS-1258", "Windows-1258 (Vietnamese)"},
+        {"ISO-8859-1", "ISO-8859-1 (Latin-1, Western European)"}, {"ISO-8859-2", "ISO-8859-2 (Latin-2, Central European)"},
+        {"ISO-8859-3", "ISO-8859-3 (Latin-3, South European)"}, {"ISO-8859-4", "ISO-8859-4 (Latin-4, North European)"},
+        {"ISO-8859-5", "ISO-8859-5 (Cyrillic)"}, {"ISO-8859-6", "ISO-8859-6 (Arabic)"},
+        {"ISO-8859-7", "ISO-8859-7 (Greek)"}, {"ISO-8859-8", "ISO-8859-8 (Hebrew)"},
+        {"ISO-8859-9", "ISO-8859-9 (Latin-5, Turkish)"}, {"ISO-8859-10", "ISO-8859-10 (Latin-6, Nordic)"},
+        {"ISO-8859-11", "ISO-8859-11 (Thai)"}, {"ISO-8859-13", "ISO-8859-13 (Latin-7, Baltic)"},
+        {"ISO-8859-14", "ISO-8859-14 (Latin-8, Celtic)"}, {"ISO-8859-15", "ISO-8859-15 (Latin-9, Western European)"},
+        {"ISO-8859-16", "ISO-8859-16 (Latin-10, South-Eastern European)"},
+        {"KOI8-R", "KOI8-R (Russian)"}, {"KOI8-U", "KOI8-U (Ukrainian)"},
+        {"CP437", "CP437 (DOS, United States)"}, {"CP850", "CP850 (DOS, Western European)"},
+        {"CP852", "CP852 (DOS, Central European)"}, {"CP855", "CP855 (DOS, Cyrillic)"},
+        {"CP857", "CP857 (DOS, Turkish)"}, {"CP858", "CP858 (DOS, Western European with euro)"},
+        {"CP860", "CP860 (DOS, Portuguese)"}, {"CP861", "CP861 (DOS, Icelandic)"},
+        {"CP862", "CP862 (DOS, Hebrew)"}, {"CP863", "CP863 (DOS, French Canadian)"},
+        {"CP865", "CP865 (DOS, Nordic)"}, {"CP866", "CP866 (DOS, Russian)"},
+        {"CP869", "CP869 (DOS, Greek)"}, {"CP874", "CP874 (Thai)"},
+    };
+    std::vector<KnownCodePage> usable;
+    for (const KnownCodePage& page : kPages)
+        if (codePageIsUsable(page.iconvName)) usable.push_back(page);
+    return usable;
+}
+
+bool codePageIsUsable(const std::string& codePage)
+{
+    if (codePage.empty()) return false;
+    const CodePageConverter to("UTF-8", codePage);
+    const CodePageConverter back(codePage, "UTF-8");
+    return to.valid() && back.valid();
+}
+
 CodePageConverter::CodePageConverter(const std::string& from, const std::string& to)
     : cd_(iconv_open(to.c_str(), from.c_str())), fromUtf8_(from == "UTF-8" || from == "UTF8")
 {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vrx::os {
 
@@ -29,6 +30,16 @@ private:
     iconv_t cd_;
     bool fromUtf8_ = false;
 };
+
+// A code page the settings offer: iconv's name and the name users know it by.
+struct KnownCodePage {
+    const char* iconvName;
+    const char* commonName;
+};
+// The 8-bit (ANSI), ISO, KOI8 and DOS pages users meet, those this iconv can convert.
+std::vector<KnownCodePage> knownCodePages();
+// True when iconv converts between UTF-8 and codePage in both directions.
+bool codePageIsUsable(const std::string& codePage);
 
 // Shorthands; nullopt when the code page name is unknown to iconv.
 std::optional<std::string> fromUtf8(std::string_view text, const std::string& codePage);

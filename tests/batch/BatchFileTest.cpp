@@ -29,7 +29,11 @@ TEST(BatchReplaceInFile, ResultCodesAndWhatIsLeftBehind)
     const std::string empty = dir.write("empty.txt", "");
     EXPECT_EQ(engine.BatchReplaceInFile(empty, block, 1), engines::kResultUnchanged);
     const std::string none = dir.write("none.txt", "no such word");
-    EXPECT_EQ(engine.BatchReplaceInFile(none, block, 1), engines::kResultUnchanged);
+    {
+        FaultInjector faults;
+        EXPECT_EQ(engine.BatchReplaceInFile(none, block, 1), engines::kResultUnchanged);
+        EXPECT_EQ(faults.createCalls() + faults.writeCalls(), 0);   // one read, nothing made
+    }
     EXPECT_EQ(entries(dir), 2);   // no temporary file and no backup
 
     const std::string some = dir.write("some.txt", "a Cat and a cat");

@@ -3,8 +3,8 @@
 
 #include "support/TempDir.h"
 
-#include "batch/BatchReplacer.h"
-#include "batch/FileMacros.h"
+#include "jobs/BatchReplacer.h"
+#include "jobs/FileMacros.h"
 #include "engines/ResultCodes.h"
 #include "tables/TableCompiler.h"
 

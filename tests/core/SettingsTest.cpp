@@ -221,6 +221,29 @@ TEST(PanelAndToolSettings, RoundTripWithDefaults)
     EXPECT_EQ(LoadBatchReplacerSettings(ini).LIST_FIND_STR.entries, b.LIST_FIND_STR.entries);
 }
 
+TEST(CodePageSettings, DefaultsRoundTripAndUnknownNames)
+{
+    const CodePageSettings defaults = LoadCodePageSettings(IniFile());
+    EXPECT_EQ(defaults.AnsiCodePage, "WINDOWS-1252");
+    EXPECT_EQ(defaults.OemCodePage, "");   // the locale's
+    EXPECT_FALSE(defaults.DetectUtf16WithoutMark);
+
+    IniFile ini;
+    MainSettings settings = LoadMainSettings(ini, {});
+    settings.codePages = {"WINDOWS-1251", "CP850", true};
+    SaveMainSettings(ini, settings);
+    const CodePageSettings back = LoadMainSettings(ini, {}).codePages;
+    EXPECT_EQ(back.AnsiCodePage, "WINDOWS-1251");
+    EXPECT_EQ(back.OemCodePage, "CP850");
+    EXPECT_TRUE(back.DetectUtf16WithoutMark);
+
+    // A page this machine's iconv does not know (a file from elsewhere) keeps the default.
+    const CodePageSettings odd =
+        LoadCodePageSettings(IniFile::parse("[CodePages]\nAnsiCodePage=NO-SUCH-PAGE\nOemCodePage=NOPE\n"));
+    EXPECT_EQ(odd.AnsiCodePage, "WINDOWS-1252");
+    EXPECT_EQ(odd.OemCodePage, "");
+}
+
 TEST(ColourTable, SlotDefaultsAndTableInBothByteOrders)
 {
     EXPECT_EQ(MainColourBgr(kColourSlotMark, 0), 0x0000FFu);
@@ -242,36 +265,41 @@ protected:
     void SetUp() override { std::filesystem::create_directories(program); }
 };
 
-TEST_F(SettingsLocation, UsesAWritableFileInTheProgramFolder)
+TEST_F(SettingsLocation, APortableCopyBesideTheProgramIsUsedAsItIs)
 {
     dir.write("program/vrx.ini", "[MainForm]\n");
     EXPECT_EQ(LocateSettingsFile(program, config), program + "/vrx.ini");
     EXPECT_FALSE(std::filesystem::exists(config));
 }
 
-TEST_F(SettingsLocation, CreatesAnEmptyFileInAWritableProgramFolder)
+TEST_F(SettingsLocation, WithoutAPortableCopyTheUsersFolderIsUsedAndTheProgramFolderLeftAlone)
 {
-    EXPECT_EQ(LocateSettingsFile(program, config), program + "/vrx.ini");
-    EXPECT_TRUE(std::filesystem::is_regular_file(program + "/vrx.ini"));
-    EXPECT_EQ(std::filesystem::file_size(program + "/vrx.ini"), 0u);
+    // A build tree or a writable program folder: no file appears beside the program, so the
+    // settings outlive the build folder and every build reads the same file.
+    EXPECT_EQ(LocateSettingsFile(program, config), config + "/VRX/vrx.ini");
+    EXPECT_TRUE(std::filesystem::is_directory(config + "/VRX"));
+    EXPECT_FALSE(std::filesystem::exists(program + "/vrx.ini"));
+    EXPECT_FALSE(std::filesystem::exists(config + "/VRX/vrx.ini"));   // it comes with the first save
+
+    // The same answer when the user's folder cannot be made: nothing goes beside the program.
+    std::filesystem::remove_all(config);
+    test::FaultInjector faults;
+    faults.failMkdir(EACCES);
+    EXPECT_EQ(LocateSettingsFile(program, config), config + "/VRX/vrx.ini");
+    EXPECT_FALSE(std::filesystem::exists(program + "/vrx.ini"));
 }
 
-TEST_F(SettingsLocation, AReadOnlyFileOrFolderSendsItToTheUsersFolder)
+TEST_F(SettingsLocation, AReadOnlyPortableCopyGivesWayToTheUsersCopy)
 {
     dir.write("program/vrx.ini", "[MainForm]\nCurrentMode=3\n");
-    for (const int error : {EACCES, EROFS}) {
+    for (const int error : {EACCES, EPERM, EROFS}) {
+        std::filesystem::remove_all(config);
         test::FaultInjector faults;
         faults.openFilter("program/vrx.ini");
         faults.failOpen(error);
         EXPECT_EQ(LocateSettingsFile(program, config), config + "/VRX/vrx.ini") << error;
         EXPECT_TRUE(std::filesystem::is_directory(config + "/VRX"));
     }
-    // Missing, and the folder refuses the new file.
-    std::filesystem::remove(program + "/vrx.ini");
-    test::FaultInjector faults;
-    faults.openFilter("program/vrx.ini");
-    faults.failOpen(EACCES, 1);   // the first open finds no file, the creation is refused
-    EXPECT_EQ(LocateSettingsFile(program, config), config + "/VRX/vrx.ini");
 }
 
 TEST_F(SettingsLocation, OtherErrorsKeepTheProgramFolderPath)
@@ -279,13 +307,14 @@ TEST_F(SettingsLocation, OtherErrorsKeepTheProgramFolderPath)
     std::filesystem::create_directories(program + "/vrx.ini");   // a folder in the way
     EXPECT_EQ(LocateSettingsFile(program, config), program + "/vrx.ini");
     std::filesystem::remove(program + "/vrx.ini");
-    {
-        // Neither place can be written: the program folder path stays.
-        test::FaultInjector faults;
-        faults.failOpen(EACCES);
-        faults.failMkdir(EACCES);
-        EXPECT_EQ(LocateSettingsFile(program, config), program + "/vrx.ini");
-    }
+
+    // A read-only portable copy and no user's folder to be had: the portable path stays.
+    dir.write("program/vrx.ini", "");
+    test::FaultInjector faults;
+    faults.openFilter("program/vrx.ini");
+    faults.failOpen(EACCES);
+    faults.failMkdir(EACCES);
+    EXPECT_EQ(LocateSettingsFile(program, config), program + "/vrx.ini");
 }
 
 TEST(Registry, LanguageIdRoundTripKeepsOtherValues)

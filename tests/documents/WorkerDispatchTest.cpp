@@ -1,6 +1,6 @@
 // The engines as the workers reach them: the replace worker's document dispatch, the batch
 // worker's document engines and the spreadsheet table import.
-#include "batch/OfficeBatchEngines.h"
+#include "jobs/OfficeBatchEngines.h"
 #include "engines/ResultCodes.h"
 #include "jobs/ReplaceJob.h"
 #include "jobs/Replacer.h"

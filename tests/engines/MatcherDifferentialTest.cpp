@@ -5,6 +5,7 @@
 #include "ReferenceMatcher.h"
 #include "engines/OutputSink.h"
 #include "engines/TextMatcher.h"
+#include "support/Utf8Reference.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,45 @@ std::string randomText(std::mt19937& rng, const std::string& alphabet, size_t le
     return s;
 }
 
+::testing::AssertionResult agreesWithReference(const Case& c, size_t piece)
+{
+    const auto expected = test::referenceMatch(c.input, c.request, c.mode, c.firstPartLen);
+    const auto actual = fastMatch(c, piece);
+    if (actual.output == expected.output && actual.count == expected.count) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << describe(c).substr(0, 300) << " piece " << piece << ": count "
+                                         << actual.count << " against " << expected.count;
+}
+
+// Inputs and texts made of whole characters of several scripts (and stray bytes), so that
+// the forms of a letter meet letters that share their bytes.
+Case randomScriptCase(std::mt19937& rng, size_t maxTokens)
+{
+    static const int kModes[] = {1, 8, 16, 32, 128};
+    auto chance = [&](int percent) { return std::uniform_int_distribution<int>(0, 99)(rng) < percent; };
+    const auto& tokens = test::mixedScriptTokens();
+    Case c;
+    c.mode = kModes[std::uniform_int_distribution<int>(0, 4)(rng)];
+    c.input = test::randomTokens(rng, tokens, std::uniform_int_distribution<size_t>(0, maxTokens)(rng));
+    std::string find = test::randomTokens(rng, tokens, std::uniform_int_distribution<size_t>(1, 3)(rng));
+    if (c.mode == 32) {
+        c.firstPartLen = static_cast<int>(find.size());
+        if (!chance(15)) find += test::randomTokens(rng, tokens, std::uniform_int_distribution<size_t>(1, 2)(rng));
+    }
+    c.request = makeRequest(find, "R", chance(20), chance(30));
+    return c;
+}
+
+TEST(MatcherDifferential, MixedScriptsCompareWholeCharacters)
+{
+    std::mt19937 rng(20261221);
+    for (int i = 0; i < 20000; ++i) {
+        const Case c = randomScriptCase(rng, 30);
+        const size_t piece = std::uniform_int_distribution<size_t>(1, 12)(rng);
+        ASSERT_TRUE(agreesWithReference(c, piece));
+        ASSERT_TRUE(agreesWithReference(c, engines::kPieceSize));
+    }
+}
+
 Case randomCase(std::mt19937& rng, size_t maxInput)
 {
     static const int kModes[] = {1, 2, 8, 16, 32, 128};
@@ -108,11 +148,7 @@ TEST(MatcherDifferential, SmallRandomInputsWithTinyPieces)
     std::mt19937 rng(20261220);
     for (int i = 0; i < 20000; ++i) {
         const Case c = randomCase(rng, 40);
-        const auto expected = test::referenceMatch(c.input, c.request, c.mode, c.firstPartLen);
-        const size_t piece = std::uniform_int_distribution<size_t>(1, 9)(rng);
-        const auto actual = fastMatch(c, piece);
-        ASSERT_EQ(actual.output, expected.output) << describe(c) << " piece " << piece;
-        ASSERT_EQ(actual.count, expected.count) << describe(c) << " piece " << piece;
+        ASSERT_TRUE(agreesWithReference(c, std::uniform_int_distribution<size_t>(1, 9)(rng)));
     }
 }
 
@@ -127,10 +163,7 @@ TEST(MatcherDifferential, LongerInputsAcrossTheStandardPieceBoundary)
         std::string filler(engines::kPieceSize - 40 + static_cast<size_t>(i % 7), 'q');
         c.input = filler + randomText(rng, alphabet, 120) + std::string(static_cast<size_t>(i * 13), 'q') +
                   randomText(rng, alphabet, 30);
-        const auto expected = test::referenceMatch(c.input, c.request, c.mode, c.firstPartLen);
-        const auto actual = fastMatch(c, engines::kPieceSize);
-        ASSERT_EQ(actual.count, expected.count) << describe(c).substr(0, 200);
-        ASSERT_TRUE(actual.output == expected.output) << describe(c).substr(0, 200);
+        ASSERT_TRUE(agreesWithReference(c, engines::kPieceSize));
     }
 }
 

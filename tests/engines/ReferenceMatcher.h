@@ -3,10 +3,13 @@
 // every byte is tested against every live candidate, a new candidate starts at each byte while
 // the first one is under way, the first candidate to complete wins. Output goes through the same
 // buffer, flush and rewind steps into a string standing for the temporary file. Slow on purpose
-// and kept literal; the tests compare the fast engine against it.
+// and kept literal; the tests compare the fast engine against it. Ignoring case, each
+// character of the find text is taken whole in its small or its capital form, never a mix of
+// their bytes (a candidate keeps the forms its current character can still be).
 
 #include "engines/ReplaceRequest.h"
 #include "engines/WordDelimiters.h"
+#include "support/Utf8Reference.h"
 
 #include <cstdint>
 #include <cstring>
@@ -23,6 +26,8 @@ struct ReferenceResult {
 inline ReferenceResult referenceMatch(const std::string& in, const engines::TReplaceRequest& request, int mode,
                                       int firstPartLen = 0, size_t piece = 262144)
 {
+    // Insert between with nothing to end the gap is insert after the first part.
+    if (mode == 32 && firstPartLen == static_cast<int>(request.Find.size())) mode = 8;
     const std::string& f = request.Find;
     const std::string& u = request.UpperForm();
     const std::string& r = request.Replace;
@@ -31,11 +36,20 @@ inline ReferenceResult referenceMatch(const std::string& in, const engines::TRep
     const std::int64_t endingLen = findLen - firstPartLen;
     const bool wholeWord = request.WholeWord;
     const bool ignoreCase = !request.CaseSensitive;
+    // The first part and the ending are texts of their own.
+    std::vector<bool> charStart = utf8CharStarts(f);
+    if (mode == 32) {
+        const std::vector<bool> first = utf8CharStarts(std::string_view(f).substr(0, static_cast<size_t>(firstPartLen)));
+        const std::vector<bool> ending = utf8CharStarts(std::string_view(f).substr(static_cast<size_t>(firstPartLen)));
+        for (size_t k = 0; k < charStart.size(); ++k)
+            charStart[k] = k < first.size() - 1 ? first[k] : ending[k - first.size() + 1];
+    }
 
     struct Candidate {
         std::int64_t matched = 0;
         std::int64_t start = 0;
         bool dead = false;
+        int forms = 3;   // 1: the small form is still possible, 2: the capital form
     };
     std::string file;
     std::string buffer;
@@ -80,8 +94,13 @@ inline ReferenceResult referenceMatch(const std::string& in, const engines::TRep
                 if (cd.dead) continue;
                 bool hit = false;
                 if (cd.matched < findLen) {
-                    hit = c == f[static_cast<size_t>(cd.matched)] ||
-                          (ignoreCase && c == u[static_cast<size_t>(cd.matched)]);
+                    const auto m = static_cast<size_t>(cd.matched);
+                    if (charStart[m]) cd.forms = ignoreCase ? 3 : 1;
+                    int forms = 0;
+                    if ((cd.forms & 1) && c == f[m]) forms |= 1;
+                    if ((cd.forms & 2) && c == u[m]) forms |= 2;
+                    cd.forms = forms;
+                    hit = forms != 0;
                 }
                 if (wholeWord) {
                     if (cd.matched == 0) hit = hit && prevDelim;

@@ -75,6 +75,56 @@ TEST(SafeRewrite, NoMatchLeavesNoTemporaryFileAndNoBackup)
     EXPECT_EQ(std::filesystem::last_write_time(file), before);
 }
 
+// A file without a match is read once and nothing else: no file is created (so also none in a
+// folder the user cannot write, where the attempt would fail) and nothing is written.
+TEST(SafeRewrite, FileWithoutAMatchCostsOneReadInEveryMode)
+{
+    struct Case {
+        const char* name;
+        int mode;
+        std::string content;
+    };
+    const std::string big = std::string(2 * kPieceSize + 100, 'x') + "<b>";
+    const Case cases[] = {
+        {"Replace", kModeReplace, big},
+        {"Delete", kModeDelete, big},
+        {"InsertAfter", kModeInsertAfter, big},
+        {"InsertBefore", kModeInsertBefore, big},
+        {"BetweenFirstPartWithoutEnding", kModeInsertBetween, "<b>" + big},
+        {"EmptyFile", kModeReplace, ""},
+    };
+    for (const Case& c : cases) {
+        test::TempDir dir;
+        const std::string file = dir.write("f.txt", c.content);
+        const auto before = std::filesystem::last_write_time(dir.path());
+        const TReplaceRequest rq = test::request("<b>zz", "new");
+        TTextReplacer engine(nullptr, c.mode, &rq, true);
+        engine.FirstPartLen = 3;
+        test::FaultInjector faults;
+        faults.openFilter("f.txt0");   // the temporary sibling cannot be made, as in a read-only folder
+        faults.failOpen(EACCES);
+        EXPECT_EQ(engine.ProcessFile(file), kResultUnchanged) << c.name;
+        EXPECT_EQ(faults.createCalls(), 0) << c.name;
+        EXPECT_EQ(faults.writeCalls(), 0) << c.name;
+        EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"f.txt"}) << c.name;
+        EXPECT_EQ(std::filesystem::last_write_time(dir.path()), before) << c.name;
+    }
+}
+
+TEST(SafeRewrite, AChangedFileIsFlushedOnceBeforeTheRename)
+{
+    const TReplaceRequest rq = test::request("old", "new");
+    for (const bool backup : {false, true}) {
+        test::TempDir dir;
+        const std::string file = dir.write("f.txt", "old text");
+        TTextReplacer engine(nullptr, kModeReplace, &rq, backup);
+        test::FaultInjector faults;
+        ASSERT_EQ(engine.ReplaceInFile(file), kResultSuccessful);
+        EXPECT_EQ(faults.fsyncCalls(), 1) << "backup " << backup;
+        EXPECT_EQ(test::readFile(file), "new text");
+    }
+}
+
 TEST(SafeRewrite, VanishedFileCreatesNothing)
 {
     test::TempDir dir;
@@ -205,11 +255,12 @@ TEST_P(FailingStep, LeavesTheOriginalAndNoStrayFiles)
 INSTANTIATE_TEST_SUITE_P(
     SafeRewrite, FailingStep,
     ::testing::Values(Fault{"FirstWrite", [](test::FaultInjector& f) { f.failWrite(ENOSPC); }},
-                      Fault{"LaterWrite", [](test::FaultInjector& f) { f.failWrite(ENOSPC, 2); }},
+                      Fault{"LaterWrite", [](test::FaultInjector& f) { f.failWrite(ENOSPC, 1); }},
                       Fault{"Read", [](test::FaultInjector& f) { f.failRead(EIO, 1); }},
                       Fault{"Flush", [](test::FaultInjector& f) { f.failFsync(EIO); }},
                       Fault{"FinalRename", [](test::FaultInjector& f) { f.failRename(EXDEV); }},
                       Fault{"TemporaryCreate", [](test::FaultInjector& f) { f.failOpen(EACCES, 1); }},
+                      Fault{"KernelCopy", [](test::FaultInjector& f) { f.failCopyRange(ENOSPC); }},
                       Fault{"HeadCopy", [](test::FaultInjector& f) { f.failCopyRange(ENOSPC); }, kModeInsertToHead},
                       Fault{"FootWrite", [](test::FaultInjector& f) { f.failWrite(ENOSPC); }, kModeInsertToFoot},
                       Fault{"BetweenWrite", [](test::FaultInjector& f) { f.failWrite(EIO, 1); }, kModeInsertBefore}),

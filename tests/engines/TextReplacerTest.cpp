@@ -5,7 +5,10 @@
 #include "ReferenceMatcher.h"
 #include "engines/ResultCodes.h"
 #include "engines/TextReplacer.h"
+#include "support/FaultInjector.h"
 #include "support/TempDir.h"
+
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +66,15 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{"NoMatchUnchanged", "abc", "zz", "", "y", 1, true, false, "abc", 8, 0},
         ModeCase{"CaseFoldBothWays", "Cat cAT cat", "CAT", "", "dog", 1, false, false, "dog dog dog", 2, 3},
         ModeCase{"CaseFoldUtf8", "\xC3\x89t\xC3\xA9", "\xC3\xA9T\xC3\x89", "", "x", 1, false, false, "x", 2, 1},
+        // Ignoring case compares whole characters: the bytes of ё and Ё mix into с and Б, those
+        // of і and І into ц and Ж, those of ａ and Ａ into ！; none of those may change.
+        ModeCase{"CaseFoldNeverMixesCyrillicForms", "\xD0\x81\xD0\xBB\xD0\xBA\xD0\xB0 \xD1\x91\xD0\xB6 \xD1\x81\xD1\x8B\xD1\x80 \xD0\x91\xD0\xBE\xD1\x80",
+                 "\xD1\x91", "", "\xD0\xB5", 1, false, false,
+                 "\xD0\xB5\xD0\xBB\xD0\xBA\xD0\xB0 \xD0\xB5\xD0\xB6 \xD1\x81\xD1\x8B\xD1\x80 \xD0\x91\xD0\xBE\xD1\x80", 2, 2},
+        ModeCase{"CaseFoldNeverMixesUkrainianI", "\xD1\x96\xD1\x86\xD0\x96\xD0\x86", "\xD1\x96", "", "i", 1, false, false,
+                 "i\xD1\x86\xD0\x96i", 2, 2},
+        ModeCase{"CaseFoldNeverMixesFullwidth", "\xEF\xBC\x81\xEF\xBD\x81\xEF\xBC\xA1", "\xEF\xBD\x81", "", "a", 1, false, false,
+                 "\xEF\xBC\x81" "aa", 2, 2},
         ModeCase{"WordAtStartAndEnd", "cat and cat", "cat", "", "X", 1, true, true, "X and X", 2, 2},
         ModeCase{"WordNotInsideLongerWords", "cat_ cats scat", "cat", "", "X", 1, true, true, "cat_ cats scat", 8, 0},
         ModeCase{"TabIsAWordByte", "cat\tx", "cat", "", "X", 1, true, true, "cat\tx", 8, 0},
@@ -73,6 +85,10 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{"BetweenEmptyInside", "<b></b>", "<b>", "</b>", "X", 32, true, false, "<b>X</b>", 2, 1},
         ModeCase{"BetweenNoEnding", "<b>old", "<b>", "</b>", "X", 32, true, false, "<b>old", 8, 0},
         ModeCase{"BetweenEmptyEndingIsInsertAfter", "a<b>c<b>", "<b>", "", "X", 32, true, false, "a<b>Xc<b>X", 2, 2},
+        // An empty ending under whole word is insert after a whole-word first part: the rest of a
+        // longer word is never taken.
+        ModeCase{"BetweenEmptyEndingWholeWord", "category cat, cat", "cat", "", "X", 32, true, true,
+                 "category catX, catX", 2, 2},
         ModeCase{"BetweenEndingKeepsFileCase", "[A]x[a]", "[a", "]", "-", 32, false, false, "[A-]x[a-]", 2, 2},
         ModeCase{"HeadOnEmptyFile", "", "top\n", "", "", 4, true, false, "top\n", 2, 1},
         ModeCase{"Foot", "body", "\nend", "", "", 64, true, false, "body\nend", 2, 1},
@@ -125,6 +141,34 @@ TEST(TextEngine, InsertBetweenWithTheGapSpanningManyPieces)
     engine.FirstPartLen = 3;
     ASSERT_EQ(engine.InsertAroundMatches(file), kResultSuccessful);
     EXPECT_EQ(test::readFile(file), "head<b>X</b>tail");
+}
+
+// Stretches between rare matches long enough to go through the kernel copy, and through the
+// read/write path where the file systems refuse it; the result must match the defining matcher.
+TEST(TextEngine, LongUnchangedStretchesArriveIntact)
+{
+    std::mt19937 rng(99);
+    test::TempDir dir;
+    std::string content(3 * kPieceSize + 12345, '\0');
+    for (char& c : content) c = static_cast<char>("abcdefgh \n"[std::uniform_int_distribution<int>(0, 9)(rng)]);
+    // Matches at the very start, near piece ends, in the middle of long stretches and at the end.
+    for (const size_t at : {size_t{0}, kPieceSize - 2, kPieceSize + 70000, 2 * kPieceSize + 5, content.size() - 5})
+        content.replace(at, 5, "<k>z/");
+    for (const bool refuse : {false, true}) {
+        for (const int mode : {kModeReplace, kModeDelete, kModeInsertAfter, kModeInsertBefore, kModeInsertBetween}) {
+            const std::string file = dir.write("long.txt", content);
+            const TReplaceRequest rq = test::request("<k>z/", mode == kModeDelete ? "" : "[R]");
+            TTextReplacer engine(nullptr, mode, &rq, false);
+            engine.FirstPartLen = 3;
+            test::FaultInjector faults;
+            if (refuse) faults.failCopyRange(EXDEV);
+            ASSERT_EQ(engine.ProcessFile(file), kResultSuccessful) << mode << " refused " << refuse;
+            const auto expected = test::referenceMatch(content, rq, mode, 3);
+            EXPECT_EQ(engine.ReplaceCount, expected.count);
+            EXPECT_TRUE(test::readFile(file) == expected.output) << mode << " refused " << refuse;
+            if (!refuse) EXPECT_GT(faults.copyRangeCalls(), 0) << mode;
+        }
+    }
 }
 
 TEST(TextEngine, JustFindNeverCreatesAFile)

@@ -101,18 +101,46 @@ TEST(FileOperationCommands, StatusLinesAndExitCodes)
     EXPECT_FALSE(fs::exists(dir / "dst/pipe"));
 }
 
+TEST(FileOperationCommands, AFolderTargetThatIsMissingIsMade)
+{
+    TempDir dir;
+    const std::string a = dir.write("src/a.txt", "a");
+    const std::string b = dir.write("src/b.txt", "b");
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> made;   // relative to dir
+    } cases[] = {
+        {{"copy", dir / "src/", dir / "backup/src/"}, {"backup/src/src/a.txt", "backup/src/src/b.txt"}},
+        {{"copy", a, b, dir / "two"}, {"two/a.txt", "two/b.txt"}},
+        {{"copy", a, dir / "deep/er/"}, {"deep/er/a.txt"}},
+        {{"copy", a, dir / "single"}, {"single"}},   // one source without "/": a new name
+        {{"copy", a, b, dir / "src/*.bak"}, {"src/a.bak", "src/b.bak"}},
+    };
+    for (const auto& c : cases) {
+        const Result r = vrx(dir, c.args);
+        EXPECT_EQ(r.status, 0) << c.args.back() << ": " << r.err;
+        for (const std::string& made : c.made) EXPECT_TRUE(fs::is_regular_file(dir / made)) << made;
+    }
+    EXPECT_FALSE(fs::exists(dir / "src/*.bak"));
+    const Result moved = vrx(dir, {"move", dir / "two/a.txt", dir / "two/b.txt", dir / "moved"});
+    EXPECT_EQ(moved.status, 0) << moved.err;
+    EXPECT_EQ(readFile(dir / "moved/b.txt"), "b");
+    EXPECT_FALSE(fs::exists(dir / "two/a.txt"));
+}
+
 TEST(FileOperationCommands, BadInputChangesNothing)
 {
     TempDir dir;
     if (!fs::exists(std::string(VRX_BINARY_DIR) + "/bin/vrx")) GTEST_SKIP() << "vrx not built";
     const std::string a = dir.write("a.txt", "a");
     const std::string b = dir.write("b.txt", "b");
+    const std::string c = dir.write("c.txt", "c");
     const struct {
         std::vector<std::string> args;
         const char* says;
     } cases[] = {
-        {{"copy", a, b, dir / "one.txt"}, "more than one file to a single file"},
-        {{"copy", a, dir / "missing/"}, "is invalid"},
+        {{"copy", a, b, c}, "more than one file to a single file"},
+        {{"copy", a, a + "/below/"}, "is invalid"},
         {{"copy", dir / "nothing.txt", dir / "x/"}, "cannot use"},
         {{"copy", a}, "a target"},
         {{"delete", "--overwrite", "older", a}, "delete takes"},
@@ -126,7 +154,7 @@ TEST(FileOperationCommands, BadInputChangesNothing)
     }
     EXPECT_EQ(readFile(a), "a");
     EXPECT_EQ(readFile(b), "b");
-    EXPECT_FALSE(fs::exists(dir / "one.txt"));
+    EXPECT_EQ(readFile(c), "c");
 }
 
 TEST(FileOperationCommands, DeleteToTheTrashAndDirectly)

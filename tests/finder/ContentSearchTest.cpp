@@ -4,6 +4,7 @@
 #include "support/FaultInjector.h"
 #include "finder/Utf16Text.h"
 #include "support/TempDir.h"
+#include "support/Utf8Reference.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ TEST(ContentTerms, SplitsAndEncodesEachTermThreeWays)
     EXPECT_FALSE(compileContentTerms("", false, true).hasTerms());
 
     const ContentTerms terms = compileContentTerms("Café x", false, false);
-    ASSERT_EQ(terms.patternCount(), 6);
+    ASSERT_EQ(terms.patternCount(), 8);
     EXPECT_EQ(terms.termCount, 2);
     struct Expected {
         std::int32_t encoding;
@@ -46,11 +47,13 @@ TEST(ContentTerms, SplitsAndEncodesEachTermThreeWays)
         {kEncodingCodePage, "caf\xE9", "CAF\xC9"},
         {kEncodingUtf16, std::string("c\0a\0f\0\xE9\0", 8), std::string("C\0A\0F\0\xC9\0", 8)},
         {kEncodingUtf8, "caf\xC3\xA9", "CAF\xC3\x89"},
+        {kEncodingUtf16BE, std::string("\0c\0a\0f\0\xE9", 8), std::string("\0C\0A\0F\0\xC9", 8)},
         {kEncodingCodePage, "x", "X"},
         {kEncodingUtf16, std::string("x\0", 2), std::string("X\0", 2)},
         {kEncodingUtf8, "x", "X"},
+        {kEncodingUtf16BE, std::string("\0x", 2), std::string("\0X", 2)},
     };
-    for (size_t i = 0; i < 6; ++i) {
+    for (size_t i = 0; i < 8; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(terms.patterns[i].encoding, expected[i].encoding);
         EXPECT_EQ(terms.patterns[i].lower, expected[i].lower);
@@ -85,6 +88,11 @@ TEST(ContentSearch, FilesInTheThreeEncodings)
     const std::string upper = dir.write("upper.txt", utf16("ALPHA"));
     const std::string partial = dir.write("aaab.txt", "xaaab");
     const std::string empty = dir.write("empty.txt", "");
+    // Letters that the bytes of another letter's two forms spell: с and Б from ё/Ё in UTF-8,
+    // x (78 00) from ÿ/Ÿ (FF 00, 78 01) in UTF-16.
+    const std::string mixedUtf8 = dir.write("mixed8.txt", "\xD1\x81\xD1\x8B\xD1\x80 \xD0\x91\xD0\xBE\xD1\x80");
+    const std::string mixedUtf16 = dir.write("mixed16.txt", std::string("x\0", 2));
+    const std::string yo = dir.write("yo.txt", "\xD0\x81\xD0\xBB\xD0\xBA\xD0\xB0");
     struct Case {
         std::string path;
         std::string text;
@@ -109,6 +117,9 @@ TEST(ContentSearch, FilesInTheThreeEncodings)
         {upper, "Alpha", true, Mode::Or, false},
         {partial, "aab", true, Mode::Phrase, true},
         {empty, "a", false, Mode::Or, false},
+        {mixedUtf8, "ё", false, Mode::Or, false},
+        {yo, "ё", false, Mode::Or, true},
+        {mixedUtf16, "ÿ", false, Mode::Or, false},
         {dir.path(), "a", false, Mode::Or, false},       // a folder never passes
         {dir / "missing", "a", false, Mode::Or, false},
     };
@@ -217,6 +228,46 @@ TEST(ContentSearch, AgreesWithTheCursorMatcherOnRandomInput)
         passes += reference.result() ? 1 : 0;
     }
     // Both outcomes must be well represented for the comparison to mean anything.
+    EXPECT_GT(passes, 300);
+    EXPECT_LT(passes, 2700);
+}
+
+// Terms and files made of whole characters of several scripts and stray bytes, in UTF-8 and in
+// UTF-16, so that the forms of a letter meet letters that share their bytes.
+TEST(ContentSearch, MixedScriptsAgreeWithTheCursorMatcher)
+{
+    std::mt19937 random(20261221);
+    const std::vector<std::string> letters = {"a", "ё", "Ё", "і", "ａ", "é", "ÿ", "Σ", "ς", "中"};
+    std::vector<std::string> pieces = vrx::test::mixedScriptTokens();
+    for (const char* u16 : {"\xFF\x00", "\x78\x01", "\xFF\x01", "\x78\x00", "\x51\x04", "\x01\x04", "\x2D\x4E"})
+        pieces.emplace_back(u16, 2);
+    int passes = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        const int termCount = 1 + static_cast<int>(random() % 3);
+        for (int t = 0; t < termCount; ++t) {
+            if (t > 0) text += ' ';
+            const int length = 1 + static_cast<int>(random() % 3);
+            for (int k = 0; k < length; ++k) text += letters[random() % letters.size()];
+        }
+        const bool caseSensitive = random() % 4 == 0;
+        const Mode mode = static_cast<Mode>(random() % 3);
+        const ContentTerms terms = compileContentTerms(text, caseSensitive, mode == Mode::Phrase);
+        const std::string data = vrx::test::randomTokens(random, pieces, random() % 200);
+        CursorMatcher reference(terms, mode == Mode::And);
+        const ContentMatcher matcher(terms, mode == Mode::And);
+        ContentScanner scanner(matcher);
+        scanner.begin();
+        for (size_t at = 0; at < data.size();) {
+            const size_t n = std::min<size_t>(data.size() - at, 1 + random() % 9);
+            reference.feed(std::string_view(data).substr(at, n));
+            scanner.feed(data.data() + at, n);
+            at += n;
+        }
+        SCOPED_TRACE("text '" + text + "' round " + std::to_string(round));
+        ASSERT_EQ(scanner.passed(), reference.result());
+        passes += reference.result() ? 1 : 0;
+    }
     EXPECT_GT(passes, 300);
     EXPECT_LT(passes, 2700);
 }

@@ -1,9 +1,11 @@
 #pragma once
 // The plain matcher the fast one must agree with: one base cursor per pattern, an extra cursor
 // started at every byte where a base cursor is under way, every cursor stepping byte by byte
-// against the two forms of its pattern.
+// against the two forms of its pattern. Ignoring case, each character of a pattern is taken
+// whole in one form: a cursor keeps which forms its current character can still be.
 
 #include "finder/ContentTerms.h"
+#include "support/Utf8Reference.h"
 
 #include <cstdint>
 #include <string_view>
@@ -16,6 +18,7 @@ public:
     CursorMatcher(const ContentTerms& terms, bool allWords) : terms_(terms), allWords_(allWords)
     {
         found_.assign(terms.patterns.size(), false);
+        for (const TTermPattern& p : terms.patterns) starts_.push_back(characterStarts(p));
         for (std::uint32_t p = 0; p < terms.patterns.size(); ++p) cursors_.push_back({p, 0, true});
     }
 
@@ -36,22 +39,42 @@ private:
         std::uint32_t pattern;
         std::int32_t count;
         bool base;
+        int forms = 3;   // 1: the small form is still possible, 2: the capital form
     };
+
+    // Where the characters of a pattern begin: UTF-8 by its lead bytes, UTF-16 by units with a
+    // surrogate pair as one character, the 8-bit code page byte by byte.
+    static std::vector<bool> characterStarts(const TTermPattern& p)
+    {
+        if (p.encoding == kEncodingUtf8) return vrx::test::utf8CharStarts(p.lower);
+        std::vector<bool> starts(p.lower.size() + 1, true);
+        if (p.encoding == kEncodingUtf16)
+            for (size_t k = 0; k < p.lower.size(); ++k) {
+                const bool secondByte = k % 2 == 1;
+                const bool lowSurrogate = !secondByte && (static_cast<unsigned char>(p.lower[k + 1]) & 0xFC) == 0xDC;
+                starts[k] = !secondByte && !lowSurrogate;
+            }
+        return starts;
+    }
 
     void step(unsigned char byte)
     {
         const size_t existing = cursors_.size();
         for (size_t i = 0; i < existing; ++i)
-            if (cursors_[i].base && cursors_[i].count > 0) cursors_.push_back({cursors_[i].pattern, 0, false});
+            if (cursors_[i].base && cursors_[i].count > 0) cursors_.push_back({cursors_[i].pattern, 0, false, 3});
         bool someFound = false;
         std::vector<Cursor> kept;
         for (Cursor c : cursors_) {
             const TTermPattern& p = terms_.patterns[c.pattern];
             bool match = false;
             if (p.length > 0) {
-                const auto lower = static_cast<unsigned char>(p.lower[static_cast<size_t>(c.count)]);
-                const auto upper = static_cast<unsigned char>(p.upper[static_cast<size_t>(c.count)]);
-                match = byte == lower || (terms_.ignoreCase && byte == upper);
+                const auto at = static_cast<size_t>(c.count);
+                if (starts_[c.pattern][at]) c.forms = terms_.ignoreCase ? 3 : 1;
+                int forms = 0;
+                if ((c.forms & 1) && byte == static_cast<unsigned char>(p.lower[at])) forms |= 1;
+                if ((c.forms & 2) && byte == static_cast<unsigned char>(p.upper[at])) forms |= 2;
+                c.forms = forms;
+                match = forms != 0;
             }
             if (match && ++c.count == p.length) {
                 if (!found_[c.pattern]) {
@@ -82,6 +105,7 @@ private:
     bool allWords_;
     std::vector<Cursor> cursors_;
     std::vector<bool> found_;
+    std::vector<std::vector<bool>> starts_;   // per pattern
     std::int32_t counters_[kEncodingCount] = {};
     bool result_ = false;
 };

@@ -48,6 +48,17 @@ TEST(RenameCommand, LinesJsonAndExitStatus)
     EXPECT_EQ(test::readFile(dir / "keep.jpg"), "b");
 }
 
+TEST(RenameCommand, TheCounterStartsAtOneAndStepsByOne)
+{
+    TempDir dir, data;
+    dir.write("x.jpg", "x");
+    dir.write("y.jpg", "y");
+    const Result r = runVrx(data.path(), {"--name", "IMG_[C]", "--digits", "4", dir / "x.jpg", dir / "y.jpg"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(test::readFile(dir / "IMG_0001.jpg"), "x");
+    EXPECT_EQ(test::readFile(dir / "IMG_0002.jpg"), "y");
+}
+
 TEST(RenameCommand, DryRunShowsConflictsAndMovesNothing)
 {
     TempDir dir, data;

@@ -26,9 +26,14 @@ public:
     // Only paths containing this text are affected by failOpen (empty: all).
     void openFilter(std::string text) { openFilter_ = std::move(text); }
     int writeCalls() const { return write_.calls; }
+    // Opens that may create a file (O_CREAT), and in-kernel copies, whether they failed or not.
+    int createCalls() const { return creates_; }
+    int copyRangeCalls() const { return copy_.calls; }
+    int fsyncCalls() const { return fsync_.calls; }
 
     int open(const char* path, int flags, mode_t mode) override
     {
+        if (flags & O_CREAT) ++creates_;
         if (openFilter_.empty() || std::string(path).find(openFilter_) != std::string::npos)
             if (fire(open_)) return -1;
         return SystemCalls::open(path, flags, mode);
@@ -73,6 +78,7 @@ private:
     }
 
     Rule write_, read_, open_, rename_, fsync_, mkdir_, unlink_, copy_;
+    std::atomic<int> creates_{0};
     std::string openFilter_;
     os::ScopedSystemCalls guard_;
 };

@@ -2,7 +2,7 @@
 
 #include "core/Translator.h"
 #include "fileops/QuestionTexts.h"
-#include "gui/shell/ProgramContext.h"
+#include "gui/base/UiText.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #include "gui/fileops/StandardQuery.h"
 
 #include "gui/controls/MoxComboBox.h"
-#include "gui/shell/ProgramContext.h"
+#include "gui/base/UiText.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -111,6 +111,17 @@ void TStandardQuery::browse()
     if (folder.isEmpty()) return;
     edInfo_->setText(folder);
     btnOK_->setFocus();
+}
+
+QString AskMaskText(QWidget* parent, const QString& prompt, const QString& initial,
+                    const std::vector<std::string>* history)
+{
+    TStandardQuery query(TStandardQuery::Form::Mask, parent);
+    query.setQuestion(prompt);
+    if (history != nullptr) query.combo()->setHistory(*history, history->empty() ? 0 : 1);
+    query.setTarget(initial);
+    if (query.exec() != QDialog::Accepted) return {};
+    return query.target();
 }
 
 }  // namespace vrx::gui

@@ -4,6 +4,9 @@
 
 #include <QDialog>
 
+#include <string>
+#include <vector>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -45,6 +48,10 @@ private:
     QPushButton* btnOK_ = nullptr;
     QPushButton* btnCancel_ = nullptr;
 };
+
+// The mask query with its history: the edited mask, empty when cancelled.
+QString AskMaskText(QWidget* parent, const QString& prompt, const QString& initial,
+                    const std::vector<std::string>* history);
 
 // The folder choice dialog: the chosen folder with a trailing "/", or empty when cancelled.
 QString BrowseForFolder(QWidget* owner, const QString& title, const QString& initialFolder);

@@ -9,6 +9,7 @@
 #include "gui/plugins/PluginMenu.h"
 #include "gui/shell/MainForm.h"
 #include "gui/shell/ProgramContext.h"
+#include "platform/CodePage.h"
 #include "platform/ProgramFolders.h"
 
 #include <QApplication>
@@ -70,7 +71,7 @@ void paintLabel(QLabel* label, const QColor& background, const QColor& foregroun
 
 // Pages in tree order; the last two are built but never reachable.
 enum Page { kPageLayout, kPageDisplay, kPageLanguage, kPageFileview, kPageEditView, kPageColours,
-            kPageConfirmations, kPageOperation, kPageFavorites, kPagePlugins, kPageTools, kPageCount };
+            kPageConfirmations, kPageOperation, kPageFavorites, kPageCodePages, kPagePlugins, kPageTools, kPageCount };
 
 }  // namespace
 
@@ -139,7 +140,7 @@ void TOptions::build()
     OptionsPages_ = new QStackedWidget(this);
     OptionsPages_->setObjectName("OptionsPages");
     row->addWidget(OptionsPages_, 1);
-    pageTitles_ = {901, 902, 903, 904, 905, 906, 907, 908, 909, 910, 911};
+    pageTitles_ = {901, 902, 903, 904, 905, 906, 907, 908, 909, kTextCodePages, 910, 911};
     std::array<QWidget*, kPageCount> pages{};
     for (int i = 0; i < kPageCount; ++i) {
         pages[static_cast<size_t>(i)] = new QWidget(OptionsPages_);
@@ -391,6 +392,8 @@ void TOptions::build()
         });
     }
 
+    buildCodePagesPage(page(kPageCodePages));
+
     lbPlugins_ = new QListWidget(page(kPagePlugins));
     lbPlugins_->setObjectName("lbPlugins");
     page(kPagePlugins)->layout()->addWidget(lbPlugins_);
@@ -455,6 +458,7 @@ void TOptions::Translate()
     }
     for (QComboBox* combo : colourCombos_)
         for (int i = 0; i < combo->count(); ++i) combo->setItemText(i, text(kTextColourDefault + i));
+    cmbOemCodePage_->setItemText(0, text(kTextCodePageFromLocale).arg(QString::fromStdString(os::defaultOemCodePage())));
 }
 
 void TOptions::buildTree()
@@ -483,6 +487,29 @@ bool TOptions::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TOptions::buildCodePagesPage(QWidget* codePages)
+{
+    auto combo = [&](const char* name, int caption, bool fromLocale) {
+        auto* label = new QLabel(codePages);
+        captions_.emplace_back(label, caption);
+        auto* c = new QComboBox(codePages);
+        c->setObjectName(name);
+        label->setBuddy(c);
+        // The first entry of the DOS list follows the locale; its text is set by Translate.
+        if (fromLocale) c->addItem(QString(), QString());
+        for (const os::KnownCodePage& known : os::knownCodePages())
+            c->addItem(QString::fromUtf8(known.commonName), QString::fromUtf8(known.iconvName));
+        codePages->layout()->addWidget(label);
+        codePages->layout()->addWidget(c);
+        connect(c, &QComboBox::currentIndexChanged, this, [this] { SettingChanged(); });
+        return c;
+    };
+    cmbAnsiCodePage_ = combo("cmbAnsiCodePage", kTextAnsiCodePage, false);
+    cmbOemCodePage_ = combo("cmbOemCodePage", kTextOemCodePage, true);
+    chkDetectUtf16_ = box("chkDetectUtf16", kTextDetectUtf16, codePages);
+    static_cast<QVBoxLayout*>(codePages->layout())->addStretch();
 }
 
 void TOptions::SetCurSettingInComponents()
@@ -530,6 +557,10 @@ void TOptions::SetCurSettingInComponents()
         colours_[static_cast<size_t>(slot - 1)] = slotColour(slot, index);
     }
     showSample();
+    const CodePageSettings& pages = context_.settings.codePages;
+    cmbAnsiCodePage_->setCurrentIndex(std::max(0, cmbAnsiCodePage_->findData(QString::fromStdString(pages.AnsiCodePage))));
+    cmbOemCodePage_->setCurrentIndex(std::max(0, cmbOemCodePage_->findData(QString::fromStdString(pages.OemCodePage))));
+    chkDetectUtf16_->setChecked(pages.DetectUtf16WithoutMark);
     favoriteNames_.clear();
     favoritePaths_.clear();
     for (const std::string& n : context_.settings.favorites.F_NAMES) favoriteNames_ << QString::fromStdString(n);
@@ -645,6 +676,11 @@ void TOptions::PressedApply()
     s.GeneralCheckContainer = options;
 
     for (int slot = 1; slot <= 5; ++slot) s.MainColor[static_cast<size_t>(slot - 1)] = colourCombos_[static_cast<size_t>(slot - 1)]->currentIndex();
+
+    CodePageSettings& pages = context_.settings.codePages;
+    pages.AnsiCodePage = cmbAnsiCodePage_->currentData().toString().toStdString();
+    pages.OemCodePage = cmbOemCodePage_->currentData().toString().toStdString();
+    pages.DetectUtf16WithoutMark = chkDetectUtf16_->isChecked();
 
     if (form_ != nullptr) {
         const PanelLook look = PanelLookFromSettings(context_.settings);

@@ -76,6 +76,7 @@ private:
     void favoriteFieldEdited();
     void refillFavorites(int select);
     QCheckBox* box(const char* name, int textId, QWidget* page);
+    void buildCodePagesPage(QWidget* page);
 
     ProgramContext& context_;
     TMainForm* form_;
@@ -114,6 +115,8 @@ private:
     QLineEdit *edDisplayName_ = nullptr, *edPath_ = nullptr, *edDirForBackup_ = nullptr;
     QPushButton *btnChoosePath_ = nullptr, *btnAddItem_ = nullptr, *btnUpdateItem_ = nullptr,
                 *btnRemoveItem_ = nullptr, *btnFavoriteUP_ = nullptr, *btnFavoriteDown_ = nullptr;
+    QComboBox *cmbAnsiCodePage_ = nullptr, *cmbOemCodePage_ = nullptr;
+    QCheckBox* chkDetectUtf16_ = nullptr;
     QListWidget* lbPlugins_ = nullptr;
     std::vector<std::pair<QWidget*, int>> captions_;   // widgets whose text is one id
     std::vector<int> pageTitles_;

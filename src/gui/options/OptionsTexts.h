@@ -1,5 +1,5 @@
 #pragma once
-// The options dialog's interface texts (ids 900..982) with their English defaults.
+// The options dialog's interface texts (ids 900..999) with their English defaults.
 
 namespace vrx::gui {
 
@@ -35,10 +35,18 @@ inline constexpr OptionsText kOptionsTexts[] = {
     {973, "Update"}, {974, "Remove"}, {975, "Up"}, {976, "Down"}, {977, "Disable"}, {978, "Uninstall"},
     {979, "Directory for backup files"}, {980, "All files (*)"}, {981, "Font of the file lists:"},
     {982, "T&yping a letter in a panel starts it"},
+    {990, "Code pages"}, {991, "&8-bit code page of files without a byte-order mark:"},
+    {992, "&DOS code page (the Replacer's \"ASCII charset (DOS)\"):"}, {993, "From the locale (%1)"},
+    {994, "Detect &UTF-16 without a byte-order mark"},
 };
 
 inline constexpr int kTextEnglishLanguage = 928;
 inline constexpr int kTextColourDefault = 942;   // then the eleven colour names
+inline constexpr int kTextCodePages = 990;
+inline constexpr int kTextAnsiCodePage = 991;
+inline constexpr int kTextOemCodePage = 992;
+inline constexpr int kTextCodePageFromLocale = 993;
+inline constexpr int kTextDetectUtf16 = 994;
 
 // Registers the defaults in the translator once (built-in texts survive a change of language).
 void RegisterOptionsTexts();

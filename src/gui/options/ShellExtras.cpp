@@ -8,7 +8,7 @@
 #include "gui/shell/MainForm.h"
 #include "gui/shell/QuickSearch.h"
 #include "gui/tips/DidYouKnow.h"
-#include "gui/tools/MainToolHost.h"
+#include "gui/shell/MainToolHost.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "gui/panels/Favorites.h"
 
-#include "gui/shell/ProgramContext.h"
+#include "gui/base/UiText.h"
 
 #include <QAction>
 #include <QDialogButtonBox>

@@ -2,7 +2,7 @@
 
 #include "core/Settings.h"
 #include "core/Translator.h"
-#include "gui/shell/ProgramContext.h"
+#include "gui/base/UiText.h"
 #include "panels/CellText.h"
 #include "panels/Choosing.h"
 #include "panels/FolderListing.h"

@@ -8,8 +8,8 @@
 #include "panels/PanelState.h"
 #include "renamer/RenameList.h"
 #include "renamer/RenamePlan.h"
-#include "gui/tools/GuiThread.h"
-#include "gui/tools/ToolHost.h"
+#include "gui/base/GuiThread.h"
+#include "gui/base/ToolHost.h"
 
 #include <QAbstractTableModel>
 #include <QDialog>

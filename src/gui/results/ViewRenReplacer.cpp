@@ -2,7 +2,7 @@
 
 #include "core/Translator.h"
 #include "gui/results/ResultsTableModel.h"
-#include "gui/shell/ProgramContext.h"
+#include "gui/base/UiText.h"
 
 #include <QApplication>
 #include <QCloseEvent>

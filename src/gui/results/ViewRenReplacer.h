@@ -4,9 +4,9 @@
 // the filters and the HTML report once the run has ended. Modal; the worker runs on its own
 // thread and every call it makes reaches this window on the user-interface thread.
 
-#include "batch/BatchReplacer.h"
-#include "gui/tools/GuiThread.h"
-#include "gui/tools/ToolHost.h"
+#include "jobs/BatchReplacer.h"
+#include "gui/base/GuiThread.h"
+#include "gui/base/ToolHost.h"
 #include "jobs/ReplacerHost.h"
 #include "results/ResultsModel.h"
 

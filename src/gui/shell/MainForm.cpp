@@ -15,7 +15,7 @@
 #include "gui/options/ShellExtras.h"
 #include "gui/shell/PlaceholderTool.h"
 #include "gui/shell/QuickSearch.h"
-#include "gui/tools/MainToolHost.h"
+#include "gui/shell/MainToolHost.h"
 #include "gui/tools/batch/BatchReplacerForm.h"
 #include "gui/tools/finder/FinderForm.h"
 #include "gui/tools/renamer/RenamerForm.h"

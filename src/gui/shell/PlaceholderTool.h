@@ -1,7 +1,7 @@
 #pragma once
 // A tool page that only says what its tool will do; it never starts a run.
 
-#include "gui/shell/ToolPage.h"
+#include "gui/base/ToolPage.h"
 
 #include <QLabel>
 #include <QWidget>

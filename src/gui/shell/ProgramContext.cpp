@@ -29,12 +29,6 @@ void prepareDrives(ProgramContext& context)
 
 }  // namespace
 
-QString uiText(int id)
-{
-    const std::string_view t = Translator().GetText(id);
-    return QString::fromUtf8(t.data(), static_cast<int>(t.size()));
-}
-
 std::unique_ptr<ProgramContext> ProgramContext::start(const std::string& programFolder, const std::string& startFolder)
 {
     auto context = std::make_unique<ProgramContext>();

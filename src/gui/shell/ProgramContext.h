@@ -5,10 +5,9 @@
 #include "core/IniFile.h"
 #include "core/Settings.h"
 #include "drives/DriveList.h"
+#include "gui/base/UiText.h"
 #include "panels/Basket.h"
 #include "panels/DriveSource.h"
-
-#include <QString>
 
 #include <map>
 #include <memory>
@@ -35,8 +34,5 @@ struct ProgramContext {
     static std::unique_ptr<ProgramContext> forTest(const std::string& settingsPath);
     bool save() const { return ini.save(settingsPath); }
 };
-
-// The translator's text as a QString.
-QString uiText(int id);
 
 }  // namespace vrx::gui

@@ -2,7 +2,7 @@
 // The registry of tool windows: one TTool per tool, in registration order, mode numbers 2, 3,
 // 4, 5. The main window drives tools only through it.
 
-#include "gui/shell/ToolPage.h"
+#include "gui/base/ToolPage.h"
 
 #include <QPointer>
 #include <QSize>

@@ -1,7 +1,7 @@
 #include "gui/tips/DidYouKnow.h"
 
 #include "core/Translator.h"
-#include "gui/shell/ProgramContext.h"
+#include "gui/base/UiText.h"
 #include "gui/tips/TipText.h"
 #include "platform/ProgramFolders.h"
 

@@ -288,6 +288,27 @@ private slots:
         QCOMPARE(shell.context->settings.favorites.F_DIRECTORIES, (std::vector<std::string>{"/chosen/folder", "/new"}));
     }
 
+    void codePagesAreOfferedByCommonNameAndStoredByIconvName()
+    {
+        Shell shell;
+        shell.start();
+        TOptions dialog(*shell.context, shell.form.get());
+        dialog.show();
+        auto* ansi = child<QComboBox>(dialog, "cmbAnsiCodePage");
+        auto* oem = child<QComboBox>(dialog, "cmbOemCodePage");
+        QCOMPARE(ansi->currentData().toString(), QString("WINDOWS-1252"));
+        QVERIFY(oem->currentText().startsWith("From the locale"));
+        ansi->setCurrentIndex(ansi->findData("WINDOWS-1251"));
+        QVERIFY(ansi->currentText().contains("Cyrillic"));
+        oem->setCurrentIndex(oem->findData("CP850"));
+        child<QCheckBox>(dialog, "chkDetectUtf16")->setChecked(true);
+        QCOMPARE(shell.context->settings.codePages.AnsiCodePage, std::string("WINDOWS-1252"));   // not applied yet
+        dialog.btnApplyClick();
+        QCOMPARE(shell.context->settings.codePages.AnsiCodePage, std::string("WINDOWS-1251"));
+        QCOMPARE(shell.context->settings.codePages.OemCodePage, std::string("CP850"));
+        QVERIFY(shell.context->settings.codePages.DetectUtf16WithoutMark);
+    }
+
     void treeListsThePagesAndArrowKeysStep()
     {
         Shell shell;
@@ -295,7 +316,7 @@ private slots:
         TOptions dialog(*shell.context, shell.form.get());
         dialog.show();
         auto* tree = child<QTreeWidget>(dialog, "tvOptions");
-        QCOMPARE(tree->topLevelItemCount(), 9);   // the plug-ins and tools pages are not listed
+        QCOMPARE(tree->topLevelItemCount(), 10);   // the plug-ins and tools pages are not listed
         QCOMPARE(tree->topLevelItem(8)->text(0), QString("Favorite directories"));
         QTest::keyClick(tree, Qt::Key_Right);
         QTest::keyClick(tree, Qt::Key_Down);

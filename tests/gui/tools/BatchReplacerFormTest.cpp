@@ -1,4 +1,4 @@
-#include "batch/BatchReplacer.h"
+#include "jobs/BatchReplacer.h"
 #include "tables/TextTable.h"
 #include "gui/results/ViewRenReplacer.h"
 #include "gui/tools/batch/BatchReplacerForm.h"

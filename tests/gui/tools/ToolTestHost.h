@@ -3,7 +3,7 @@
 // by the test (messages are recorded, result windows run through a lambda).
 
 #include "core/Translator.h"
-#include "gui/tools/ToolHost.h"
+#include "gui/base/ToolHost.h"
 #include "panels/Basket.h"
 #include "panels/Choosing.h"
 #include "panels/FolderListing.h"

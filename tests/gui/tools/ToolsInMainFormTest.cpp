@@ -4,7 +4,7 @@
 
 #include "gui/panels/BrowserForm.h"
 #include "gui/shell/MainForm.h"
-#include "gui/tools/MainToolHost.h"
+#include "gui/shell/MainToolHost.h"
 #include "gui/tools/ToolTestHost.h"
 #include "panels/Choosing.h"
 #include "support/GuiTestMain.h"

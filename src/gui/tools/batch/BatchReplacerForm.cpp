@@ -1,6 +1,6 @@
 // The engines' headers name a method the way Qt spells a keyword: they come before Qt's.
-#include "batch/BatchReplacer.h"
-#include "batch/OfficeBatchEngines.h"
+#include "jobs/BatchReplacer.h"
+#include "jobs/OfficeBatchEngines.h"
 #include "lobridge/SuiteEngines.h"
 #include "tables/LoadTable.h"
 #include "tables/TableCompiler.h"
@@ -435,6 +435,7 @@ void TBatchReplacerForm::btnStartOperationClick()
         view.SetResultsMode(results::kReplaceRun);
         windowHost = std::make_unique<ResultsWindowHost>(view, walk);
         worker = std::make_unique<batch::TBatchReplacer>(*windowHost, std::move(table), std::move(*compiled.block), backup);
+        worker->DetectUtf16WithoutMark = host_.codePages().DetectUtf16WithoutMark;
         documents = std::make_unique<batch::TOfficeBatchEngines>(&worker->StopFlag(), backup, &parameters_);
         suiteDocuments = std::make_unique<lobridge::TSuiteBatchEngines>(&worker->StopFlag(), backup, documents.get(),
                                                                           &parameters_);

@@ -4,8 +4,8 @@
 
 #include "core/IniFile.h"
 #include "core/UserParameters.h"
-#include "gui/shell/ToolPage.h"
-#include "gui/tools/ToolHost.h"
+#include "gui/base/ToolPage.h"
+#include "gui/base/ToolHost.h"
 #include "tables/ReplacementTable.h"
 
 #include <QWidget>

@@ -6,7 +6,7 @@
 #include "core/Settings.h"
 #include "gui/controls/MoxComboBox.h"
 #include "gui/results/SrchRes.h"
-#include "gui/tools/GuiThread.h"
+#include "gui/base/GuiThread.h"
 #include "gui/tools/ToolWidgets.h"
 #include "panels/ChosenWalk.h"
 
@@ -555,7 +555,7 @@ void TFinderForm::btnStartOperationClick()
         }
         if (criteria.findText) {
             worker->SetContentTerms(criteria.textToFind, criteria.caseSensitive,
-                                    criteria.termsMode == finder::TermsMode::Phrase);
+                                    criteria.termsMode == finder::TermsMode::Phrase, host_.codePages().AnsiCodePage);
             worker->AllWords = criteria.termsMode == finder::TermsMode::And;
         }
         worker->SetStatusSuffix(us(textOf(107)));

@@ -4,8 +4,8 @@
 // results the search results window shows while the worker fills them.
 
 #include "core/IniFile.h"
-#include "gui/shell/ToolPage.h"
-#include "gui/tools/ToolHost.h"
+#include "gui/base/ToolPage.h"
+#include "gui/base/ToolHost.h"
 
 #include <QWidget>
 

@@ -9,7 +9,7 @@
 #include "gui/controls/MoxComboBox.h"
 #include "gui/results/SrchRes.h"
 #include "gui/results/ViewRenReplacer.h"
-#include "gui/tools/GuiThread.h"
+#include "gui/base/GuiThread.h"
 #include "gui/tools/ToolWidgets.h"
 #include "panels/ChosenWalk.h"
 #include "panels/Choosing.h"

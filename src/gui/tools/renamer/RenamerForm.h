@@ -5,8 +5,8 @@
 // run can be undone.
 
 #include "core/IniFile.h"
-#include "gui/shell/ToolPage.h"
-#include "gui/tools/ToolHost.h"
+#include "gui/base/ToolPage.h"
+#include "gui/base/ToolHost.h"
 
 #include <QWidget>
 

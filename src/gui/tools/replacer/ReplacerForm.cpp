@@ -224,6 +224,9 @@ jobs::TReplaceInput TReplacerForm::ReplaceInput() const
     input.CaseSensitive = chkCaseSensitive_->isChecked() || !chkCaseSensitive_->isEnabled();
     input.WholeWord = chkWholeWord_->isChecked();
     input.DosCharset = chkCHSDOS_->isChecked();
+    const CodePageSettings pages = host_.codePages();
+    input.OemCodePage = pages.OemCodePage;
+    input.DetectUtf16WithoutMark = pages.DetectUtf16WithoutMark;
     input.CreateBackup = chkBkCopy_->isChecked();
     return input;
 }

@@ -1,4 +1,4 @@
-#include "batch/OfficeBatchEngines.h"
+#include "jobs/OfficeBatchEngines.h"
 
 #include "documents/CellEngines.h"
 #include "documents/DocumentEdit.h"

@@ -1,4 +1,4 @@
-#include "batch/FileMacros.h"
+#include "jobs/FileMacros.h"
 
 #include "batch/BatchText.h"
 #include "tables/TableCompiler.h"

@@ -48,6 +48,10 @@ public:
     TBatchReplacer& operator=(const TBatchReplacer&) = delete;
 
     void SetDocumentEngines(TBatchDocumentEngines* engines) { documents_ = engines; }
+    // Plain files with a byte-order mark are changed in their own encoding; these add UTF-16
+    // recognised without a mark and an 8-bit code page for files without one (empty: bytes).
+    bool DetectUtf16WithoutMark = false;
+    std::string UnmarkedCodePage;
     // Tests use small read pieces.
     void SetPieceSize(std::size_t size) { pieceSize_ = size; }
 

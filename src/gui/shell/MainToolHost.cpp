@@ -1,6 +1,7 @@
-#include "gui/tools/MainToolHost.h"
+#include "gui/shell/MainToolHost.h"
 
 #include "gui/panels/BrowserForm.h"
+#include "gui/fileops/StandardQuery.h"
 #include "gui/help/HelpWindow.h"
 #include "gui/shell/MainForm.h"
 
@@ -8,7 +9,7 @@
 
 namespace vrx::gui {
 
-MainToolHost::MainToolHost(TMainForm& main) : QObject(&main), main_(main) {}
+MainToolHost::MainToolHost(TMainForm& main) : QObject(&main), main_(main) { ui.askText = AskMaskText; }
 
 std::function<void(const QString&)>& MainToolHost::helpHook()
 {
@@ -31,6 +32,7 @@ panels::TstateOfBrowser* MainToolHost::sourceState()
 QWidget* MainToolHost::mainWindow() { return &main_; }
 QString MainToolHost::mainCaption() { return main_.windowTitle(); }
 std::uint32_t MainToolHost::generalOptions() { return main_.context().settings.mainForm.GeneralCheckContainer; }
+CodePageSettings MainToolHost::codePages() { return main_.context().settings.codePages; }
 
 void MainToolHost::setBusy(bool busy)
 {

@@ -1,11 +1,6 @@
-#include "gui/tools/ToolHost.h"
+#include "gui/base/ToolHost.h"
 
-#include "gui/fileops/StandardQuery.h"
-#include "gui/controls/MoxComboBox.h"
-
-#include <QComboBox>
 #include <QFileDialog>
-#include <QLineEdit>
 
 namespace vrx::gui {
 
@@ -26,17 +21,6 @@ QString ToolUi::defaultFileName(QWidget* parent, bool save, const QString& folde
     if (!proposed.isEmpty()) dialog.selectFile(proposed);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().first();
-}
-
-QString ToolUi::defaultAskText(QWidget* parent, const QString& prompt, const QString& initial,
-                               const std::vector<std::string>* history)
-{
-    TStandardQuery query(TStandardQuery::Form::Mask, parent);
-    query.setQuestion(prompt);
-    if (history != nullptr) query.combo()->setHistory(*history, history->empty() ? 0 : 1);
-    query.setTarget(initial);
-    if (query.exec() != QDialog::Accepted) return {};
-    return query.target();
 }
 
 QMessageBox::StandardButton ToolMessage(ToolHost& host, QMessageBox::Icon icon, const QString& text,

@@ -6,6 +6,7 @@
 // ToolUi holds every modal step a tool takes (its result windows, message boxes, file dialogs,
 // one-line questions), so a test can answer them without a dialog ever blocking it.
 
+#include "core/Settings.h"
 #include "panels/ChosenWalk.h"
 #include "panels/PanelState.h"
 
@@ -31,16 +32,15 @@ struct ToolUi {
                           const QString& filter, const QString& defaultSuffix)>
         fileName = defaultFileName;
     // The one-line query: the edited text, empty when cancelled. history: shown as a list.
+    // The host that owns the query window sets it (the main window's: AskMaskText).
     std::function<QString(QWidget* parent, const QString& prompt, const QString& initial,
                           const std::vector<std::string>* history)>
-        askText = defaultAskText;
+        askText;
 
     static QMessageBox::StandardButton defaultMessage(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                                                       const QString& text, QMessageBox::StandardButtons buttons);
     static QString defaultFileName(QWidget* parent, bool save, const QString& folder, const QString& proposed,
                                    const QString& filter, const QString& defaultSuffix);
-    static QString defaultAskText(QWidget* parent, const QString& prompt, const QString& initial,
-                                  const std::vector<std::string>* history);
 };
 
 class ToolHost {
@@ -54,6 +54,8 @@ public:
     virtual QWidget* mainWindow() = 0;
     virtual QString mainCaption() = 0;
     virtual std::uint32_t generalOptions() = 0;
+    // The code pages of files without a mark (Finder, the DOS option, the replacers).
+    virtual CodePageSettings codePages() { return {}; }
     // Set around a run: BusyFlag and the mode controls.
     virtual void setBusy(bool busy) = 0;
     virtual void refreshPanels() = 0;

@@ -3,7 +3,7 @@
 // the table's pairs one after the other; each row's kind (insert before, insert after,
 // replace) is kept. Other documents the suite would open are not supported here.
 
-#include "batch/BatchReplacer.h"
+#include "jobs/BatchReplacer.h"
 
 #include <atomic>
 #include <memory>

@@ -2,7 +2,7 @@
 // The tools' host in the program: the main window's active panel, its Basket and its commands.
 // Created by the main window as its child when it registers the tools.
 
-#include "gui/tools/ToolHost.h"
+#include "gui/base/ToolHost.h"
 
 #include <QObject>
 
@@ -26,6 +26,7 @@ public:
     QWidget* mainWindow() override;
     QString mainCaption() override;
     std::uint32_t generalOptions() override;
+    CodePageSettings codePages() override;
     void setBusy(bool busy) override;
     void refreshPanels() override;
     void updateStartAction() override;

@@ -1,8 +1,9 @@
-#include "batch/BatchReplacer.h"
+#include "jobs/BatchReplacer.h"
 
 #include "batch/BatchTextReplacer.h"
-#include "batch/FileMacros.h"
+#include "jobs/FileMacros.h"
 #include "jobs/Replacer.h"
+#include "engines/EncodedRewrite.h"
 #include "engines/ResultCodes.h"
 #include "platform/FileInfo.h"
 #include "platform/Files.h"
@@ -84,7 +85,18 @@ int TBatchReplacer::Run()
             else
                 status = engines::kResultNotSupported;
         } else {
-            status = engine.BatchReplaceInFile(path, program_);
+            const auto encoding = engines::DetectFileEncoding(path, DetectUtf16WithoutMark, UnmarkedCodePage);
+            if (encoding && encoding->encoding != engines::TextEncoding::Bytes) {
+                TBatchTextReplacer unicode(&stop_, false);
+                if (pieceSize_ > 0) unicode.SetPieceSize(pieceSize_);
+                engines::TEncodedRewrite rewrite;
+                status = rewrite.Run(engine, path, *encoding, true, [&](const std::string& work) {
+                    const int result = unicode.BatchReplaceInFile(work, program_);
+                    return engines::TWorkResult{result, unicode.ReplaceCount};
+                });
+            } else {
+                status = engine.BatchReplaceInFile(path, program_);
+            }
             count = engine.ReplaceCount;
         }
         TFileResult report;

@@ -1,0 +1,85 @@
+// vrx find --text --lines against grep -n on the same files: the same lines, numbered the same,
+// whatever the case option, line lengths across read blocks, and a last line without a break.
+
+#include "support/RunProgram.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace vrx {
+namespace {
+
+using test::TempDir;
+
+std::set<std::string> lineSet(const std::string& text)
+{
+    std::set<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.insert(line);
+    return out;
+}
+
+test::ProgramRun run(std::vector<std::string> args)
+{
+    return test::runProgram(std::move(args), {"LC_ALL=C"}, test::ErrorOutput::Dropped);
+}
+
+TEST(FindLines, SameLinesAsGrep)
+{
+    std::mt19937 random(5);
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        TempDir dir;
+        const char alphabet[] = "abAB \n";
+        for (int f = 0; f < 4; ++f) {
+            std::string content;
+            // Some files long enough that lines cross the reader's 64 KiB blocks.
+            const std::size_t size = f == 0 ? 150000 + random() % 1000 : random() % 400;
+            const bool longLines = random() % 2 == 0;
+            while (content.size() < size) {
+                const char c = alphabet[random() % 6];
+                content += (c == '\n' && longLines && random() % 50 != 0) ? 'a' : c;
+            }
+            dir.write("f" + std::to_string(f) + ".txt", content);
+        }
+        std::string term;
+        for (std::size_t n = 1 + random() % 3; n > 0; --n) term += alphabet[random() % 5];
+        const bool caseMatters = random() % 2 == 0;
+        std::vector<std::string> vrx = {std::string(VRX_BINARY_DIR) + "/bin/vrx", "find", "--text", term, "--lines"};
+        std::vector<std::string> grep = {"/bin/grep", "-rnHF", caseMatters ? "--no-ignore-case" : "-i", "--", term};
+        if (caseMatters) vrx.push_back("--case");
+        vrx.push_back(dir.path());
+        grep.push_back(dir.path());
+        const test::ProgramRun ours = run(vrx);
+        const test::ProgramRun theirs = run(grep);
+        ASSERT_EQ(ours.status, 0);
+        EXPECT_EQ(lineSet(ours.out), lineSet(theirs.out)) << "term '" << term << "'";
+    }
+}
+
+TEST(FindLines, WordsPathsAndBadUse)
+{
+    TempDir dir;
+    dir.write("a.txt", "alpha\nbeta gamma\nnone\n");
+    dir.write("b.txt", "gamma\n");
+    const std::string vrx = std::string(VRX_BINARY_DIR) + "/bin/vrx";
+    // --and: files with every word; in them, each line with any of the words.
+    test::ProgramRun r = run({vrx, "find", "--text", "alpha gamma", "--and", "--lines", dir.path()});
+    EXPECT_EQ(lineSet(r.out), (std::set<std::string>{dir / "a.txt:1:alpha", dir / "a.txt:2:beta gamma"}));
+    r = run({vrx, "find", "--text", "gamma", "--lines", "--json", dir.path()});
+    EXPECT_EQ(lineSet(r.out), (std::set<std::string>{"{\"path\":\"" + dir / "a.txt\",\"line\":2,\"text\":\"beta gamma\"}",
+                                                     "{\"path\":\"" + dir / "b.txt\",\"line\":1,\"text\":\"gamma\"}"}));
+    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
+             {vrx, "find", "--lines", dir.path()},
+             {vrx, "find", "--text", "a", "--lines", "-0", dir.path()},
+             {vrx, "find", "--text", "a", "--lines", "--duplicates", "size", dir.path()}})
+        EXPECT_EQ(run(bad).status, 2) << bad[2];
+}
+
+}  // namespace
+}  // namespace vrx
