@@ -5,27 +5,8 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 top=$(dirname "$here")
 
-wanted=()
-for list in "$here"/packages.txt ${VRX_EXTRA_PACKAGES:-}; do
-  [ -f "$list" ] || continue
-  while read -r pkg; do
-    pkg=${pkg%%#*}; pkg=$(echo "$pkg" | xargs)
-    [ -n "$pkg" ] && wanted+=("$pkg")
-  done < "$list"
-done
-
-missing=()
-for pkg in "${wanted[@]}"; do
-  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
-done
-
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  echo "Installing: ${missing[*]}"
-  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
-  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+# shellcheck disable=SC2086
+"$here/install-packages.sh" "$here/packages.txt" ${VRX_EXTRA_PACKAGES:-}
 
 build=${VRX_BUILD_DIR:-$top/build}
 generator=()

@@ -84,8 +84,10 @@ PackageStatus OfficePackage::open(const std::string& path, std::unique_ptr<Offic
     if (os::stat(package->path_.c_str(), &st) != 0)
         return errno == ENOENT || errno == ENOTDIR ? PackageStatus::Missing : PackageStatus::Unreadable;
     if (!S_ISREG(st.st_mode)) return PackageStatus::Unreadable;
-    package->file_ = os::FileHandle(os::open(package->path_.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!package->file_.valid() || os::fstat(package->file_.get(), &st) != 0) return PackageStatus::Unreadable;
+    package->file_ = os::FileHandle(os::open(package->path_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    // The name may have been swapped for a pipe since the stat: check what was opened.
+    if (!package->file_.valid() || os::fstat(package->file_.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return PackageStatus::Unreadable;
     // libzip owns the buffer it reads from: when it writes the new package it frees it.
     const size_t size = static_cast<size_t>(st.st_size);
     std::unique_ptr<char, decltype(&std::free)> bytes(static_cast<char*>(std::malloc(size ? size : 1)), &std::free);
@@ -96,6 +98,7 @@ PackageStatus OfficePackage::open(const std::string& path, std::unique_ptr<Offic
     if (size >= 8 && std::memcmp(bytes.get(), kCompoundMagic, 8) == 0) return PackageStatus::Encrypted;
     if (size < 4 || bytes.get()[0] != 'P' || bytes.get()[1] != 'K') return PackageStatus::NotAPackage;
     package->size_ = static_cast<std::int64_t>(size);
+    package->opened_ = st;
     if (!lz::available()) return PackageStatus::Unreadable;
 
     zip_error_t error;
@@ -382,8 +385,13 @@ bool OfficePackage::save(const std::atomic<bool>* stop, std::string& error)
     lz::zip_source_close(source_);
     if (!ok) return false;
     os::copyMetadata(file_.get(), temp.fd());
-    if (!temp.commit()) {
-        error = std::strerror(errno);
+    // Someone who saved the document while we worked on our copy would lose that save.
+    bool changed = false;
+    if (!temp.commit(nullptr, [&] {
+            changed = !os::unchangedSince(opened_, file_.get(), path_);
+            return !changed;
+        })) {
+        error = changed ? "changed during the run" : std::strerror(errno);
         return false;
     }
     return true;

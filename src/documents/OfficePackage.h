@@ -7,6 +7,8 @@
 
 #include "platform/FileHandle.h"
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <deque>
 #include <map>
@@ -84,6 +86,7 @@ private:
     std::string path_;
     std::int64_t size_ = 0;
     os::FileHandle file_;                // kept open: the new file takes its metadata
+    struct stat opened_ {};              // the file as read, to see a save by someone else
     zip_source* source_ = nullptr;
     zip* archive_ = nullptr;
     std::map<std::string, std::string> defaults_;    // extension (small letters) -> type

@@ -38,6 +38,9 @@ bool takeBackup(const std::string& target, Backup& backup)
 
 }  // namespace
 
+const char* const kChangedDuringRun = "changed during the run";
+const char* const kNoBackupName = "no backup name fits: the name with .bak would be longer than 255 bytes";
+
 const std::string& TRewriteFiles::tempPath() const
 {
     static const std::string none;
@@ -59,6 +62,7 @@ int TBaseReplacer::OpenSource(const std::string& fileName, TRewriteFiles& files)
 {
     files = TRewriteFiles{};
     files.fileName_ = fileName;
+    FailReason.clear();
     const auto info = os::fileInfo(fileName);
     if (!info) return (errno == ENOENT || errno == ENOTDIR) ? kResultNotFound : kResultFailed;
     if (info->danglingLink) return kResultNotFound;
@@ -74,6 +78,7 @@ int TBaseReplacer::OpenSource(const std::string& fileName, TRewriteFiles& files)
         return kResultFailed;
     }
     FileSize = static_cast<std::int64_t>(st.st_size);
+    files.opened_ = st;
     files.sourceMode_ = st.st_mode;
     files.sourceLinks_ = st.st_nlink;
     return kResultSuccessful;
@@ -89,19 +94,34 @@ int TBaseReplacer::CreateTemp(TRewriteFiles& files)
     return files.temp_->fd();
 }
 
+bool TBaseReplacer::unchangedSinceOpened(const TRewriteFiles& files)
+{
+    if (os::unchangedSince(files.opened_, files.source_.get(), files.targetPath_)) return true;
+    FailReason = kChangedDuringRun;
+    return false;
+}
+
+bool TBaseReplacer::backupPossible(const std::string& target)
+{
+    if (os::backupNameFits(target)) return true;
+    FailReason = kNoBackupName;
+    return false;
+}
+
 int TBaseReplacer::FinishReplace(TRewriteFiles& files, bool ok)
 {
     ok = ok && files.source_.valid() && (ReplaceCount == 0 || files.isOpen());
     if (ok && ReplaceCount > 0) {
-        // The flush that puts the new content on disk before the rename is commit's own.
-        ok = os::copyMetadata(files.source_.get(), files.temp_->fd());
+        ok = unchangedSinceOpened(files);
+        if (ok) ok = os::copyMetadata(files.source_.get(), files.temp_->fd());
         Backup backup;
         const bool wantBackup = ok && CreateBackup;
-        if (wantBackup) ok = takeBackup(files.targetPath_, backup);
-        if (ok) {
-            ok = files.temp_->commit(nullptr);
-            if (!ok && wantBackup) os::unlink(backup.path.c_str());
-        }
+        if (wantBackup) ok = backupPossible(files.targetPath_) && takeBackup(files.targetPath_, backup);
+        const bool backedUp = wantBackup && ok;
+        // The flush that puts the new content on disk is commit's own; it may take long enough
+        // for a writer to come, so the file is looked at once more between it and the rename.
+        if (ok) ok = files.temp_->commit(nullptr, [&] { return unchangedSinceOpened(files); });
+        if (!ok && backedUp) os::unlink(backup.path.c_str());
         // The backup is the old file under a new name and is meant to be edited freely; when it
         // is a link, only touch its bits if no other name still shares them.
         if (ok && wantBackup && (files.sourceMode_ & S_IWUSR) == 0 &&
@@ -119,6 +139,7 @@ bool TBaseReplacer::MakeBackupCopy(const std::string& fileName, std::int64_t siz
 {
     if (!CreateBackup) return true;
     const std::string target = os::resolveLinks(fileName);
+    if (!backupPossible(target)) return false;
     os::FileHandle source = os::openForReading(target);
     if (!source) return false;
 

@@ -38,6 +38,7 @@ private:
     std::unique_ptr<os::TemporarySibling> temp_;
     mode_t sourceMode_ = 0;
     nlink_t sourceLinks_ = 0;
+    struct stat opened_ {};   // the file as it was when opened, to see a change by someone else
 };
 
 class TBaseReplacer {
@@ -49,6 +50,8 @@ public:
     const std::atomic<bool>* Owner = nullptr;
     std::int64_t FileSize = 0;      // size of the file in hand, taken when it is opened
     std::int32_t ReplaceCount = 0;  // replacements (or occurrences) in the file in hand
+    // Why the file in hand failed, when the engine knows better than its result code.
+    std::string FailReason;
     // When set, the bytes of the file in hand read so far, for a progress display to poll.
     std::atomic<std::int64_t>* Progress = nullptr;
 
@@ -70,14 +73,24 @@ public:
     // attributes and ACLs over, flushes, takes the backup (CreateBackup) and renames the
     // temporary file over the file. Returns 2 then, 8 when ReplaceCount is 0 and 1 when not ok
     // or any step fails; in those two cases the temporary file is deleted, no backup is left
-    // and the file is untouched. Closes both files. A rewrite that found nothing to change may
-    // come without a temporary file.
+    // and the file is untouched. A file whose size or time changed since it was opened (someone
+    // appended to it while it was read) fails too: its new bytes would be lost. Closes both files.
+    // A rewrite that found nothing to change may come without a temporary file.
     int FinishReplace(TRewriteFiles& files, bool ok);
 
     // For engines that save a document in place: copies the file to its free backup name
     // (".bak", ".bak0", ...), polling the stop flag between pieces. True when no backup was
     // wanted or the copy is complete; a partial copy is removed.
     bool MakeBackupCopy(const std::string& fileName, std::int64_t size);
+
+private:
+    bool unchangedSinceOpened(const TRewriteFiles& files);
+    bool backupPossible(const std::string& target);
 };
+
+// The reason given for a file that someone else changed while the run read it.
+extern const char* const kChangedDuringRun;
+// The reason given when a backup is asked for a name too long to take ".bak".
+extern const char* const kNoBackupName;
 
 }  // namespace vrx::engines

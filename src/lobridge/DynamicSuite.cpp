@@ -21,8 +21,7 @@ namespace {
 MakeSuiteBackendFn loadBackend()
 {
     static const MakeSuiteBackendFn make = []() -> MakeSuiteBackendFn {
-        const std::string program = os::programFolder();
-        for (const std::string& folder : {program, os::joinPath(os::parentFolder(program), "lib/vornix")}) {
+        for (const std::string& folder : {os::programFolder(), os::moduleFolder()}) {
             void* module = dlopen(os::joinPath(folder, kSuiteModuleName).c_str(), RTLD_NOW | RTLD_LOCAL);
             if (module == nullptr) continue;
             // The module stays loaded for the rest of the run.

@@ -28,21 +28,51 @@ FileHandle openExclusiveWrite(const std::string& path, mode_t mode)
     return FileHandle(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, mode));
 }
 
-FileHandle openForReading(const std::string& path) { return FileHandle(open(path.c_str(), O_RDONLY)); }
+FileHandle openForReading(const std::string& path)
+{
+    // Opening a named pipe without a writer waits forever, and a device may do anything on
+    // open; O_NONBLOCK makes the open itself return at once. Reads are blocking again after it.
+    FileHandle fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd) {
+        const int flags = os::fcntl(fd.get(), F_GETFL);
+        if (flags >= 0) os::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
+    }
+    return fd;
+}
 
 std::int64_t fileSize64(const std::string& path)
 {
-    FileHandle fd = openForReading(path);
-    if (!fd) return -1;
+    // Only a regular file is opened (to see that it can be read): opening a pipe or a device
+    // may wait for its other end or do something to the device.
     struct stat st {};
-    if (os::fstat(fd.get(), &st) != 0) return -1;
+    if (os::stat(path.c_str(), &st) != 0) return -1;
+    if (!S_ISREG(st.st_mode)) return static_cast<std::int64_t>(st.st_size);
+    FileHandle fd = openForReading(path);
+    if (!fd || os::fstat(fd.get(), &st) != 0) return -1;
     return static_cast<std::int64_t>(st.st_size);
 }
+
+namespace {
+
+// Target + N, unless that is longer than a name may be: then the name is cut to make room for
+// the number, so a file with the longest possible name can still be rewritten.
+std::string numberedSibling(const std::string& target, int n)
+{
+    const std::string number = std::to_string(n);
+    const size_t nameLength = baseName(target).size();
+    if (nameLength + number.size() <= NAME_MAX) return target + number;
+    size_t cut = target.size() - (nameLength + number.size() - NAME_MAX);
+    // Never through the middle of a UTF-8 character.
+    while (cut > target.size() - nameLength && (static_cast<unsigned char>(target[cut]) & 0xC0) == 0x80) --cut;
+    return target.substr(0, cut) + number;
+}
+
+}  // namespace
 
 TemporarySibling::TemporarySibling(const std::string& target, mode_t mode) : target_(target)
 {
     for (int n = 0; n < INT_MAX; ++n) {
-        std::string candidate = target + std::to_string(n);
+        std::string candidate = numberedSibling(target, n);
         if (pathExists(candidate)) continue;
         int fd = open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL, mode);
         if (fd >= 0) {
@@ -65,7 +95,7 @@ void TemporarySibling::discard()
     done_ = true;
 }
 
-bool TemporarySibling::commit(const std::string* backupPath)
+bool TemporarySibling::commit(const std::string* backupPath, const std::function<bool()>& beforeRename)
 {
     if (done_ || !handle_.valid()) return false;
     if (fsync(handle_.get()) != 0) return false;
@@ -76,10 +106,13 @@ bool TemporarySibling::commit(const std::string* backupPath)
             if (linkError == EEXIST || !copyFileContents(target_, *backupPath)) return false;
         }
     }
+    if (beforeRename && !beforeRename()) return false;
     if (!renameReplacing(path_, target_)) return false;
     done_ = true;
     return true;
 }
+
+bool backupNameFits(const std::string& base) { return baseName(base).size() + 4 <= NAME_MAX; }
 
 std::string freeBackupName(const std::string& base)
 {
@@ -101,6 +134,17 @@ bool copyMetadata(int fromFd, int toFd)
     return fchmod(toFd, st.st_mode & 07777) == 0;
 }
 
+bool unchangedSince(const struct stat& opened, int fd, const std::string& path)
+{
+    const auto same = [&opened](const struct stat& now) {
+        return now.st_dev == opened.st_dev && now.st_ino == opened.st_ino && now.st_size == opened.st_size &&
+               now.st_mtim.tv_sec == opened.st_mtim.tv_sec && now.st_mtim.tv_nsec == opened.st_mtim.tv_nsec;
+    };
+    struct stat byFd {};
+    struct stat byName {};
+    return os::fstat(fd, &byFd) == 0 && os::stat(path.c_str(), &byName) == 0 && same(byFd) && same(byName);
+}
+
 std::string resolveLinks(const std::string& path)
 {
     std::string current = path;
@@ -111,7 +155,12 @@ std::string resolveLinks(const std::string& path)
         const ssize_t n = readlink(current.c_str(), buffer.data(), buffer.size() - 1);
         if (n < 0) return current;
         std::string target(buffer.data(), static_cast<size_t>(n));
-        if (target.empty() || target.front() != '/') target = joinPath(parentFolder(current), target);
+        // A relative target is relative to the folder holding the link; a bare name has no
+        // folder part, and joining it to "" would make it absolute.
+        if (!target.empty() && target.front() != '/') {
+            const std::string folder = parentFolder(current);
+            if (!folder.empty()) target = joinPath(folder, target);
+        }
         current = std::move(target);
     }
     return current;

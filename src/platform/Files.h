@@ -6,6 +6,7 @@
 #include "platform/FileInfo.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -20,7 +21,8 @@ FileHandle openForReading(const std::string& path);
 // The size of a file by path, -1 when it cannot be read.
 std::int64_t fileSize64(const std::string& path);
 
-// A new file next to Target named Target + N (N = 0, 1, 2, ... the first free number), created
+// A new file next to Target named Target + N (N = 0, 1, 2, ... the first free number; for a
+// name too long for that, cut to make room for N), created
 // exclusively, so two writers never share one. Removed on destruction unless committed.
 class TemporarySibling {
 public:
@@ -38,7 +40,8 @@ public:
 
     // Flushes and closes the file, then renames it over the target in one step.
     // With backupPath set the old target is first hard-linked (or copied) to that name.
-    bool commit(const std::string* backupPath = nullptr);
+    // beforeRename, when given, is asked last; false leaves the target as it is.
+    bool commit(const std::string* backupPath = nullptr, const std::function<bool()>& beforeRename = {});
     // Deletes the temporary file now.
     void discard();
 
@@ -52,10 +55,16 @@ private:
 
 // The first free name of base + ".bak", base + ".bak0", ".bak1", ...
 std::string freeBackupName(const std::string& base);
+// False when base's name is too long for ".bak" to fit in one file name.
+bool backupNameFits(const std::string& base);
 
 // Carries permission bits, owner (when permitted), extended attributes and ACLs from one
 // open file to another. False only when the permission bits could not be set.
 bool copyMetadata(int fromFd, int toFd);
+
+// True while the file open as fd, and the file now under path, are still the one described by
+// opened (same identity, size and modification time): no one else wrote to it since.
+bool unchangedSince(const struct stat& opened, int fd, const std::string& path);
 
 // Resolves symbolic links so a rewrite changes the link's target and keeps the link.
 std::string resolveLinks(const std::string& path);

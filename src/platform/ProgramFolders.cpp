@@ -49,6 +49,8 @@ std::vector<std::string> dataFolders()
     return folders;
 }
 
+std::string moduleFolder() { return joinPath(parentFolder(programFolder()), "lib/vornix"); }
+
 bool makeFolders(const std::string& path)
 {
     if (path.empty()) return false;

@@ -15,6 +15,8 @@ std::string userDataFolder();         // $XDG_DATA_HOME/vornix or ~/.local/share
 // Read-only data (languages, tips, help, plug-ins) in lookup order: the program folder's
 // data/ (a build tree), the program folder, ../share/vornix, then the user's data folder.
 std::vector<std::string> dataFolders();
+// Installed modules and plug-ins (architecture-dependent, so not under share/): ../lib/vornix.
+std::string moduleFolder();
 // Creates a folder and its missing parents (mode 0755); true when it exists afterwards.
 bool makeFolders(const std::string& path);
 

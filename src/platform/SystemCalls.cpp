@@ -42,6 +42,7 @@ ssize_t SystemCalls::read(int fd, void* buffer, size_t count) { return ::read(fd
 ssize_t SystemCalls::pread(int fd, void* buffer, size_t count, off_t offset) { return ::pread(fd, buffer, count, offset); }
 ssize_t SystemCalls::write(int fd, const void* buffer, size_t count) { return ::write(fd, buffer, count); }
 off_t SystemCalls::lseek(int fd, off_t offset, int whence) { return ::lseek(fd, offset, whence); }
+int SystemCalls::fcntl(int fd, int command, int argument) { return ::fcntl(fd, command, argument); }
 int SystemCalls::fsync(int fd) { return ::fsync(fd); }
 int SystemCalls::ftruncate(int fd, off_t length) { return ::ftruncate(fd, length); }
 ssize_t SystemCalls::copyFileRange(int in, off_t* inOffset, int out, off_t* outOffset, size_t count)
@@ -113,6 +114,7 @@ ssize_t pread(int fd, void* buffer, size_t count, off_t offset)
 }
 ssize_t write(int fd, const void* buffer, size_t count) { return retry([&] { return current().write(fd, buffer, count); }); }
 off_t lseek(int fd, off_t offset, int whence) { return retry([&] { return current().lseek(fd, offset, whence); }); }
+int fcntl(int fd, int command, int argument) { return retry([&] { return current().fcntl(fd, command, argument); }); }
 int fsync(int fd) { return retry([&] { return current().fsync(fd); }); }
 int ftruncate(int fd, off_t length) { return retry([&] { return current().ftruncate(fd, length); }); }
 ssize_t copyFileRange(int in, off_t* inOffset, int out, off_t* outOffset, size_t count)

@@ -47,6 +47,9 @@ std::vector<std::string> PluginFolders()
 {
     std::vector<std::string> folders;
     for (const std::string& data : os::dataFolders()) folders.push_back(os::joinPath(data, "plugins"));
+    // Packaged plug-ins come before the user's own, as the other shared folders do.
+    const auto user = std::find(folders.begin(), folders.end(), os::joinPath(os::userDataFolder(), "plugins"));
+    folders.insert(user, os::joinPath(os::moduleFolder(), "plugins"));
     return folders;
 }
 

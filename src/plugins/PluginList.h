@@ -17,7 +17,8 @@ struct TPluginRecord {
 inline constexpr const char* kRegistryUtilities = "Utilities";
 
 // The plug-in folders in lookup order: "plugins" below each of os::dataFolders() (the
-// program's data and the user's data folder). Never the current folder.
+// program's data and the user's data folder), with os::moduleFolder()'s before the user's.
+// Never the current folder.
 std::vector<std::string> PluginFolders();
 
 // Lists "*.plgn" in each folder in the order the folder lists them; a file name found in an

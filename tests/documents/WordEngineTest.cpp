@@ -125,6 +125,44 @@ TEST(WordEngine, ResultsAndStagesOfFilesItCannotChange)
     }
 }
 
+// Someone saves the document while the engine writes its new copy.
+class SavingMeanwhile : public os::SystemCalls {
+public:
+    explicit SavingMeanwhile(std::string path) : path_(std::move(path)), guard_(*this) {}
+    ssize_t write(int fd, const void* b, size_t n) override
+    {
+        if (!done_) {
+            done_ = true;
+            const int other = ::open(path_.c_str(), O_WRONLY | O_APPEND);
+            if (other >= 0) {
+                [[maybe_unused]] const ssize_t w = ::write(other, "saved", 5);
+                ::close(other);
+            }
+        }
+        return SystemCalls::write(fd, b, n);
+    }
+
+private:
+    std::string path_;
+    bool done_ = false;
+    os::ScopedSystemCalls guard_;
+};
+
+TEST(WordEngine, DocumentSavedByOthersDuringTheRunIsLeftAsTheySavedIt)
+{
+    test::TempDir dir;
+    const std::string path = makeDoc(dir, "a.docx", test::para("one x"));
+    const std::string before = test::readFile(path);
+    EngineRun run;
+    {
+        SavingMeanwhile other(path);
+        run = process(path, "x", "y", kModeReplace);
+    }
+    EXPECT_EQ(run.result, engines::kResultFailed);
+    EXPECT_TRUE(test::readFile(path) == before + "saved");
+    EXPECT_FALSE(exists(path + "0"));
+}
+
 TEST(WordEngine, OptionsComeFromTheParameterSet)
 {
     test::TempDir dir;

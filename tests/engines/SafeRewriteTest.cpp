@@ -266,6 +266,106 @@ INSTANTIATE_TEST_SUITE_P(
                       Fault{"BetweenWrite", [](test::FaultInjector& f) { f.failWrite(EIO, 1); }, kModeInsertBefore}),
     [](const ::testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
 
+// Another program appends to the file at a chosen step of the rewrite.
+class AppendingWriter : public os::SystemCalls {
+public:
+    enum class When { FirstRead, TemporaryFlush };
+    AppendingWriter(std::string path, When when) : path_(std::move(path)), when_(when), guard_(*this) {}
+
+    ssize_t read(int fd, void* b, size_t n) override { return (onRead(), SystemCalls::read(fd, b, n)); }
+    ssize_t pread(int fd, void* b, size_t n, off_t o) override { return (onRead(), SystemCalls::pread(fd, b, n, o)); }
+    ssize_t copyFileRange(int i, off_t* io, int o, off_t* oo, size_t n) override
+    {
+        return (onRead(), SystemCalls::copyFileRange(i, io, o, oo, n));
+    }
+    int fsync(int fd) override
+    {
+        if (when_ == When::TemporaryFlush) append();
+        return SystemCalls::fsync(fd);
+    }
+
+private:
+    void onRead()
+    {
+        if (when_ == When::FirstRead) append();
+    }
+    void append()
+    {
+        if (done_) return;
+        done_ = true;
+        const int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND);
+        if (fd >= 0) {
+            [[maybe_unused]] const ssize_t n = ::write(fd, " appended", 9);
+            ::close(fd);
+        }
+    }
+    std::string path_;
+    When when_;
+    bool done_ = false;
+    os::ScopedSystemCalls guard_;
+};
+
+TEST(SafeRewrite, FileChangedDuringTheRunFailsAndKeepsTheNewBytes)
+{
+    using When = AppendingWriter::When;
+    const struct {
+        const char* name;
+        When when;
+        int mode;
+    } cases[] = {
+        {"replace, appended while read", When::FirstRead, kModeReplace},
+        {"replace, appended after the last read", When::TemporaryFlush, kModeReplace},
+        {"insert at the head, appended while copied", When::FirstRead, kModeInsertToHead},
+        {"insert before, appended after the last read", When::TemporaryFlush, kModeInsertBefore},
+    };
+    for (const auto& c : cases) {
+        test::TempDir dir;
+        const std::string file = dir.write("grow.log", "one two one");
+        const TReplaceRequest rq = test::request("one", "1");
+        TTextReplacer engine(nullptr, c.mode, &rq, true);
+        int result = 0;
+        {
+            AppendingWriter writer(file, c.when);
+            result = engine.ProcessFile(file);
+        }
+        EXPECT_EQ(result, kResultFailed) << c.name;
+        EXPECT_EQ(engine.FailReason, kChangedDuringRun) << c.name;
+        EXPECT_EQ(test::readFile(file), "one two one appended") << c.name;
+        EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"grow.log"}) << c.name;
+    }
+}
+
+TEST(SafeRewrite, LongestNamesAreRewrittenAndSayWhyABackupCannotBeMade)
+{
+    std::string accented = "n";   // then 127 two-byte letters: a cut must not split one
+    for (int i = 0; i < 127; ++i) accented += "\xC3\xA9";
+    const struct {
+        const char* name;
+        std::string file;
+        bool backup;
+        int result;
+        const char* reason;
+    } cases[] = {
+        {"255 bytes", std::string(255, 'n'), false, kResultSuccessful, ""},
+        {"255 bytes ending in two-byte letters", accented, false, kResultSuccessful, ""},
+        {"255 bytes with a backup", std::string(255, 'n'), true, kResultFailed, kNoBackupName},
+        {"251 bytes with a backup", std::string(251, 'n'), true, kResultSuccessful, ""},
+    };
+    for (const auto& c : cases) {
+        test::TempDir dir;
+        const std::string file = dir.write(c.file, "old text");
+        dir.write(c.file.substr(0, c.file.size() - 1) + "0", "someone's file");
+        const TReplaceRequest rq = test::request("old", "new");
+        TTextReplacer engine(nullptr, kModeReplace, &rq, c.backup);
+        EXPECT_EQ(engine.ReplaceInFile(file), c.result) << c.name;
+        EXPECT_EQ(engine.FailReason, c.reason) << c.name;
+        const bool changed = c.result == kResultSuccessful;
+        EXPECT_EQ(test::readFile(file), changed ? "new text" : "old text") << c.name;
+        EXPECT_EQ(test::readFile(dir / (c.file.substr(0, c.file.size() - 1) + "0")), "someone's file") << c.name;
+        EXPECT_EQ(namesIn(dir.path()).size(), changed && c.backup ? 3u : 2u) << c.name;
+    }
+}
+
 TEST(SafeRewrite, StopRequestLeavesTheOriginal)
 {
     test::TempDir dir;

@@ -19,8 +19,9 @@ struct ProgramRun {
 enum class ErrorOutput { Merged, Dropped };
 
 // Runs argv[0] with exactly the given environment; out is its standard output, with its
-// standard error in the same stream when merged.
-inline ProgramRun runProgram(std::vector<std::string> args, std::vector<std::string> env, ErrorOutput errors)
+// standard error in the same stream when merged. With folder set it starts there.
+inline ProgramRun runProgram(std::vector<std::string> args, std::vector<std::string> env, ErrorOutput errors,
+                             const std::string& folder = {})
 {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -37,6 +38,7 @@ inline ProgramRun runProgram(std::vector<std::string> args, std::vector<std::str
     if (errors == ErrorOutput::Merged) posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
     else posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
+    if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     pid_t pid = 0;
     const bool started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
     posix_spawn_file_actions_destroy(&actions);
