@@ -68,7 +68,7 @@ def main():
         for i, w in enumerate(picked):
             k = i % 4
             if k == 0:
-                rtbl.append(f"{w[:-1]}[a-z]=X")
+                rtbl.append(f"{w[:-1]}#[a-z]#=X")
                 regex.append(f"{w[:-1]}[a-z]")
             elif k == 1:
                 rtbl.append(f"{w}#?#s=X")

@@ -1,6 +1,9 @@
 #include "batch/BatchProgram.h"
 
+#include "platform/CaseMapping.h"
+
 #include <algorithm>
+#include <string_view>
 
 namespace vrx::batch {
 namespace {
@@ -23,6 +26,14 @@ int literalPrefix(const RowProgram& row)
     return k;
 }
 
+int leadLength(unsigned char c)
+{
+    if (c >= 0xC2 && c <= 0xDF) return 2;
+    if (c >= 0xE0 && c <= 0xEF) return 3;
+    if (c >= 0xF0 && c <= 0xF4) return 4;
+    return 1;
+}
+
 // Whether a candidate that starts at byte c is still alive (or complete) after it.
 bool freshCandidateSurvives(const RowProgram& row, unsigned char c)
 {
@@ -42,13 +53,27 @@ bool freshCandidateSurvives(const RowProgram& row, unsigned char c)
         }
     }
     closeThreads(row, lo, hi, cur.data());
-    stepThreads(row, lo, hi, cur.data(), next.data(), scratch.data(), c);
+    stepThreads(row, lo, hi, cur.data(), next.data(), scratch.data(), StepInput{c, nullptr, 0});
     for (int k = lo; k <= hi; ++k)
         if (next[k] >= 0) return true;
     return false;
 }
 
 }  // namespace
+
+int advanceOver(const PatternElement& e, const StepInput& in)
+{
+    if (!e.bytes[in.c]) return 0;
+    if (e.kind == Kind::Bytes) return (e.span == 0 || in.at == nullptr || e.spanMatches(in.at, in.available)) ? 1 : 0;
+    int length = leadLength(in.c);
+    if (in.at != nullptr) {
+        char32_t character = 0;
+        length = os::decodeUtf8(std::string_view(reinterpret_cast<const char*>(in.at), in.available), 0, character);
+        const bool valid = length > 1 || in.c < 0x80;
+        if (!e.characters.accepts(valid, character, in.c)) return 0;
+    }
+    return kCharacterSlots + 1 - length;
+}
 
 void closeThreads(const RowProgram& row, int lo, int hi, std::int64_t* state)
 {
@@ -57,7 +82,7 @@ void closeThreads(const RowProgram& row, int lo, int hi, std::int64_t* state)
 }
 
 bool stepThreads(const RowProgram& row, int lo, int hi, const std::int64_t* cur, std::int64_t* next,
-                 std::int64_t* scratch, unsigned char c)
+                 std::int64_t* scratch, const StepInput& in)
 {
     for (int k = lo; k <= hi; ++k) {
         next[k] = -1;
@@ -66,10 +91,10 @@ bool stepThreads(const RowProgram& row, int lo, int hi, const std::int64_t* cur,
     for (int k = lo; k < hi; ++k) {
         if (cur[k] < 0) continue;
         const PatternElement& e = row.elements[k];
-        if (e.kind == Kind::Bytes) {
-            if (e.bytes[c]) relax(next, k + 1, cur[k]);
-        } else {
+        if (e.isRun()) {
             relax(scratch, k, cur[k]);   // a run takes the byte and stays
+        } else if (const int advance = advanceOver(e, in); advance > 0) {
+            relax(next, k + advance, cur[k]);
         }
     }
     closeThreads(row, lo, hi, next);
@@ -99,8 +124,9 @@ BatchProgram BatchProgram::compile(const TBatchBlock& block, bool literal)
         row.repeatAt = parsed.repeatAt;
         row.repeatMin = parsed.repeatMin;
         const Kind last = row.elements.back().kind;
-        row.endsInRun = last != Kind::Bytes;
+        row.endsInRun = row.elements.back().isRun();
         row.endsInStar = last == Kind::Star;
+        for (const PatternElement& e : row.elements) row.hasSpans = row.hasSpans || e.span > 0;
         row.replace = record.replace;
         row.kind = literal ? ReplaceKind::Replace : record.kind;
         row.masked = row.length() < 64;

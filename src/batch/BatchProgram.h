@@ -10,6 +10,7 @@
 
 #include <array>
 #include <bitset>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@ struct RowProgram {
     int repeatAt = -1;
     int repeatMin = 0;
     bool endsInRun = false;            // the last element is "*" or "B": a run to the end
+    bool hasSpans = false;             // some letter must be met whole in one of its forms
     bool endsInStar = false;           // the last element is "*": a "B" elsewhere may end it
     std::string replace;
     ReplaceKind kind = ReplaceKind::Replace;
@@ -36,10 +38,7 @@ struct RowProgram {
     int length() const { return static_cast<int>(elements.size()); }
     bool repeats() const { return repeatAt >= 0; }
     // Whether element k moves on to k + 1 without taking a byte (a run that may be empty).
-    bool passesEmpty(int k) const
-    {
-        return elements[k].kind != PatternElement::Kind::Bytes && !(endsInRun && k == length() - 1);
-    }
+    bool passesEmpty(int k) const { return elements[k].isRun() && !(endsInRun && k == length() - 1); }
 };
 
 class BatchProgram {
@@ -76,12 +75,25 @@ private:
     int longestPattern_ = 0;
 };
 
+// The input at the byte being stepped: c, and the bytes from it on that are at hand (at least
+// four unless the input ends first). Without them (at null) a character or a letter span is
+// judged by its first byte alone, as a prefilter may.
+struct StepInput {
+    unsigned char c = 0;
+    const unsigned char* at = nullptr;
+    std::size_t available = 0;
+};
+
+// How many positions element e moves a thread on when it takes the byte: 0 when it does not
+// take it, 1 for a byte, up to kCharacterSlots for the first byte of a character.
+int advanceOver(const PatternElement& e, const StepInput& in);
+
 // One step of a row's threads over positions [lo, hi] (hi is the end of the part simulated:
 // the pattern's length, or the repetition marker for the part before it). cur[k] is the
 // earliest start of a thread at position k, or -1; next receives the state after byte c.
 // Returns whether a "B" element was reached by taking a byte (which ends pending runs).
 bool stepThreads(const RowProgram& row, int lo, int hi, const std::int64_t* cur, std::int64_t* next,
-                 std::int64_t* scratch, unsigned char c);
+                 std::int64_t* scratch, const StepInput& in);
 // Adds the positions reachable without taking a byte.
 void closeThreads(const RowProgram& row, int lo, int hi, std::int64_t* state);
 

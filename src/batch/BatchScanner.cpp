@@ -7,6 +7,8 @@ namespace vrx::batch {
 namespace {
 
 constexpr std::size_t kStopPollBytes = 65536;
+// Bytes after the one being stepped that must be at hand: the rest of a UTF-8 character.
+constexpr std::size_t kLookahead = 3;
 
 constexpr std::uint64_t bit(int k) { return std::uint64_t(1) << k; }
 int lowest(std::uint64_t mask) { return __builtin_ctzll(mask); }
@@ -59,9 +61,12 @@ bool BatchScanner::verifyLiteral(int row, int length, std::int64_t t) const
 {
     const RowProgram& r = program_.rows()[row];
     const std::int64_t start = t - length + 1;
-    const char* bytes = window_ + (start - windowStart_);
-    for (int k = 0; k < length; ++k)
-        if (!r.elements[k].bytes[static_cast<unsigned char>(bytes[k])]) return false;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(window_ + (start - windowStart_));
+    for (int k = 0; k < length; ++k) {
+        const PatternElement& e = r.elements[k];
+        if (!e.bytes[bytes[k]]) return false;
+        if (e.span > 0 && !e.spanMatches(bytes + k, static_cast<std::size_t>(length - k))) return false;
+    }
     return true;
 }
 
@@ -109,7 +114,7 @@ void BatchScanner::closeMasked(const RowProgram& row, std::int64_t* cur, std::ui
 }
 
 // stepThreads for rows short enough for a mask: only the live positions are visited.
-bool BatchScanner::stepMasked(const RowProgram& row, std::int64_t* cur, std::uint64_t& live, unsigned char c)
+bool BatchScanner::stepMasked(const RowProgram& row, std::int64_t* cur, std::uint64_t& live, const StepInput& in)
 {
     const int L = row.length();
     std::int64_t* next = next_.data();
@@ -118,10 +123,10 @@ bool BatchScanner::stepMasked(const RowProgram& row, std::int64_t* cur, std::uin
     for (std::uint64_t m = live & ~bit(L); m; m &= m - 1) {
         const int k = lowest(m);
         const PatternElement& e = row.elements[k];
-        if (e.kind != PatternElement::Kind::Bytes) {
+        if (e.isRun()) {
             runs |= bit(k);
-        } else if (e.bytes[c]) {
-            const int p = k + 1;
+        } else if (const int advance = advanceOver(e, in); advance > 0) {
+            const int p = k + advance;
             if (!(taken & bit(p))) {
                 taken |= bit(p);
                 next[p] = cur[k];
@@ -180,7 +185,7 @@ void BatchScanner::startRepeating(ThreadRow& slot, std::int64_t t)
     }
 }
 
-void BatchScanner::stepRepeating(ThreadRow& slot, std::int64_t t, unsigned char c, bool& reachedBreak,
+void BatchScanner::stepRepeating(ThreadRow& slot, std::int64_t t, const StepInput& in, bool& reachedBreak,
                                  Match& best)
 {
     const RowProgram& row = program_.rows()[slot.row];
@@ -192,11 +197,12 @@ void BatchScanner::stepRepeating(ThreadRow& slot, std::int64_t t, unsigned char 
             best = Match{start, end, slot.row};
     };
     std::size_t kept = 0;
+    work_ += static_cast<std::int64_t>(slot.candidateCount);
     for (std::size_t i = 0; i < slot.candidateCount; ++i) {
         RepeatCandidate& cand = slot.candidates[i];
         const int lo = cand.repeating ? m : 0;
         const int hi = cand.repeating ? L : m;
-        if (stepThreads(row, lo, hi, cand.state.data(), next_.data(), scratch_.data(), c)) reachedBreak = true;
+        if (stepThreads(row, lo, hi, cand.state.data(), next_.data(), scratch_.data(), in)) reachedBreak = true;
         std::copy_n(next_.begin(), L + 1, cand.state.begin());
         bool alive = false;
         if (!cand.repeating) {
@@ -230,27 +236,29 @@ void BatchScanner::stepRepeating(ThreadRow& slot, std::int64_t t, unsigned char 
     slot.candidateCount = kept;
 }
 
+// Candidates of a row in the same state have the same future: they complete at the same byte
+// or not at all. An earlier one with at least as many rounds (counted up to the minimum)
+// then always wins, so the later one is dropped. Candidates stay in the order they started,
+// which keeps the work per byte bounded by the row, not by the input.
 void BatchScanner::dropDuplicateCandidates(ThreadRow& slot)
 {
     const RowProgram& row = program_.rows()[slot.row];
     const int L = row.length();
-    auto same = [&](const RepeatCandidate& a, const RepeatCandidate& b) {
+    auto sameState = [&](const RepeatCandidate& a, const RepeatCandidate& b) {
         if (a.repeating != b.repeating) return false;
-        if (a.repeating && (std::min(a.count, row.repeatMin) != std::min(b.count, row.repeatMin) ||
-                            a.lastEnd != b.lastEnd))
-            return false;
         for (int k = 0; k <= L; ++k)
             if ((a.state[k] >= 0) != (b.state[k] >= 0)) return false;
         return true;
     };
+    auto rounds = [&](const RepeatCandidate& c) { return std::min(c.count, row.repeatMin); };
     std::size_t kept = 0;
     for (std::size_t i = 0; i < slot.candidateCount; ++i) {
-        bool duplicate = false;
-        for (std::size_t j = 0; j < kept && !duplicate; ++j) {
+        bool dominated = false;
+        for (std::size_t j = 0; j < kept && !dominated; ++j) {
             const RepeatCandidate& earlier = slot.candidates[j];
-            duplicate = same(earlier, slot.candidates[i]) && earlier.start <= slot.candidates[i].start;
+            dominated = rounds(earlier) >= rounds(slot.candidates[i]) && sameState(earlier, slot.candidates[i]);
         }
-        if (!duplicate) {
+        if (!dominated) {
             if (kept != i) std::swap(slot.candidates[kept], slot.candidates[i]);
             ++kept;
         }
@@ -258,8 +266,9 @@ void BatchScanner::dropDuplicateCandidates(ThreadRow& slot)
     slot.candidateCount = kept;
 }
 
-bool BatchScanner::step(std::int64_t t, unsigned char c, std::int64_t size, Match& best)
+bool BatchScanner::step(std::int64_t t, const StepInput& in, std::int64_t size, Match& best)
 {
+    const unsigned char c = in.c;
     const auto& rows = program_.rows();
     auto consider = [&](std::int64_t start, std::int64_t end, int row) {
         if (best.row < 0 || start < best.start ||
@@ -280,7 +289,7 @@ bool BatchScanner::step(std::int64_t t, unsigned char c, std::int64_t size, Matc
                 const int row = program_.literalRow(hit.pattern);
                 const bool isPrefix = program_.isPrefix(hit.pattern);
                 if (!isPrefix && literalFound) return false;
-                if (!hit.exact && !verifyLiteral(row, hit.length, t)) return false;
+                if ((!hit.exact || rows[row].hasSpans) && !verifyLiteral(row, hit.length, t)) return false;
                 if (isPrefix) {
                     prefixHits_.emplace_back(row, t - hit.length + 1);
                     return false;
@@ -315,6 +324,7 @@ bool BatchScanner::step(std::int64_t t, unsigned char c, std::int64_t size, Matc
 
     bool reachedBreak = false;
     std::size_t kept = 0;
+    work_ += static_cast<std::int64_t>(active_.size());
     for (std::size_t i = 0; i < active_.size(); ++i) {
         ThreadRow& slot = slots_[active_[i]];
         const RowProgram& r = rows[slot.row];
@@ -322,10 +332,10 @@ bool BatchScanner::step(std::int64_t t, unsigned char c, std::int64_t size, Matc
         std::int64_t* cur = threads_.data() + slot.offset;
         bool alive = false;
         if (r.masked) {
-            if (stepMasked(r, cur, slot.liveMask, c)) reachedBreak = true;
+            if (stepMasked(r, cur, slot.liveMask, in)) reachedBreak = true;
             alive = (slot.liveMask & ~bit(L)) != 0;
         } else {
-            if (stepThreads(r, 0, L, cur, next_.data(), scratch_.data(), c)) reachedBreak = true;
+            if (stepThreads(r, 0, L, cur, next_.data(), scratch_.data(), in)) reachedBreak = true;
             std::copy_n(next_.begin(), L + 1, cur);
             for (int k = 0; k < L && !alive; ++k) alive = cur[k] >= 0;
         }
@@ -338,7 +348,7 @@ bool BatchScanner::step(std::int64_t t, unsigned char c, std::int64_t size, Matc
     kept = 0;
     for (std::size_t i = 0; i < repeatActive_.size(); ++i) {
         ThreadRow& slot = slots_[repeatActive_[i]];
-        stepRepeating(slot, t, c, reachedBreak, best);
+        stepRepeating(slot, t, in, reachedBreak, best);
         dropDuplicateCandidates(slot);
         if (slot.candidateCount > 0) repeatActive_[kept++] = repeatActive_[i];
         else slot.active = false;
@@ -387,14 +397,22 @@ bool BatchScanner::refill(ScanInput& in, std::int64_t position, std::int64_t siz
 {
     // Keep the bytes before the position that a literal hit may have to check again.
     const std::int64_t from = std::max(restart_, position - static_cast<std::int64_t>(keep_));
-    const std::size_t length =
-        static_cast<std::size_t>(std::min<std::int64_t>(size - from, static_cast<std::int64_t>(pieceSize_ + keep_)));
-    if (buffer_.size() < pieceSize_ + keep_) buffer_.resize(pieceSize_ + keep_);
+    // and after the piece the bytes a character that begins in it may still have.
+    const std::size_t room = pieceSize_ + keep_ + kLookahead;
+    const std::size_t length = static_cast<std::size_t>(std::min<std::int64_t>(size - from, static_cast<std::int64_t>(room)));
+    if (buffer_.size() < room) buffer_.resize(room);
     if (!in.read(from, buffer_.data(), length)) return false;
     window_ = buffer_.data();
     windowStart_ = from;
     windowLength_ = length;
     return true;
+}
+
+std::size_t BatchScanner::scanEnd() const
+{
+    // Bytes near the end of a window are stepped only once the next window shows what follows.
+    const bool last = windowStart_ + static_cast<std::int64_t>(windowLength_) >= inputSize_;
+    return last || windowLength_ <= kLookahead ? windowLength_ : windowLength_ - kLookahead;
 }
 
 bool BatchScanner::copyRange(ScanInput& in, ScanOutput& out, std::int64_t from, std::int64_t to)
@@ -417,6 +435,7 @@ ScanResult BatchScanner::run(ScanInput& in, ScanOutput& out, const std::atomic<b
 {
     ScanResult result;
     const std::int64_t size = in.size();
+    inputSize_ = size;
     restart_ = 0;
     resetCandidates();
     window_ = in.data();
@@ -428,14 +447,15 @@ ScanResult BatchScanner::run(ScanInput& in, ScanOutput& out, const std::atomic<b
     const std::uint8_t* wakes = wakes_.data();
     std::int64_t pending = 0;   // bytes before this are in the output
     std::int64_t position = 0;
+    std::uint32_t busySteps = 0;
+    work_ = 0;
 
     while (position < size) {
         if (stop && stop->load(std::memory_order_relaxed)) {
             result.ok = false;
             break;
         }
-        if (!window_ || position < windowStart_ ||
-            position >= windowStart_ + static_cast<std::int64_t>(windowLength_)) {
+        if (!window_ || position < windowStart_ || position >= windowStart_ + static_cast<std::int64_t>(scanEnd())) {
             if (!refill(in, position, size)) {
                 result.ok = false;
                 break;
@@ -443,7 +463,7 @@ ScanResult BatchScanner::run(ScanInput& in, ScanOutput& out, const std::atomic<b
         }
         const unsigned char* bytes = reinterpret_cast<const unsigned char*>(window_);
         std::size_t i = static_cast<std::size_t>(position - windowStart_);
-        const std::size_t end = std::min(windowLength_, i + kStopPollBytes);
+        const std::size_t end = std::min(scanEnd(), i + kStopPollBytes);
         Match match;
         while (i < end) {
             if (idle()) {
@@ -462,8 +482,12 @@ ScanResult BatchScanner::run(ScanInput& in, ScanOutput& out, const std::atomic<b
                 }
                 if (i == end) break;
             }
-            if (step(windowStart_ + static_cast<std::int64_t>(i), bytes[i], size, match)) break;
+            if (step(windowStart_ + static_cast<std::int64_t>(i), StepInput{bytes[i], bytes + i, windowLength_ - i}, size,
+                     match))
+                break;
             ++i;
+            // Busy bytes cost more than skipped ones: look at the stop request more often.
+            if ((++busySteps & 4095) == 0 && stop && stop->load(std::memory_order_relaxed)) break;
         }
         if (match.row < 0) {
             position = windowStart_ + static_cast<std::int64_t>(i);
@@ -494,6 +518,7 @@ ScanResult BatchScanner::run(ScanInput& in, ScanOutput& out, const std::atomic<b
         resetCandidates();
     }
     if (result.ok && !copyRange(in, out, pending, size)) result.ok = false;
+    result.work = work_;
     return result;
 }
 

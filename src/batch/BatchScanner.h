@@ -49,6 +49,9 @@ public:
 struct ScanResult {
     bool ok = true;
     std::int32_t replaceCount = 0;
+    // Candidates stepped over the whole input: the scan's cost, which stays linear in the
+    // input for every table.
+    std::int64_t work = 0;
 };
 
 class BatchScanner {
@@ -57,7 +60,8 @@ public:
 
     explicit BatchScanner(const BatchProgram& program, std::size_t pieceSize = kPieceSize);
     // Writes the new content to out. Not ok when reading or writing failed or stop was set
-    // (polled between pieces and every 64 KiB); out then holds an incomplete content.
+    // (polled between pieces, every 64 KiB and every few thousand bytes that keep candidates
+    // busy); out then holds an incomplete content.
     ScanResult run(ScanInput& in, ScanOutput& out, const std::atomic<bool>* stop = nullptr);
 
 private:
@@ -84,15 +88,16 @@ private:
 
     bool idle() const { return active_.empty() && repeatActive_.empty(); }
     void resetCandidates();
-    bool step(std::int64_t t, unsigned char c, std::int64_t size, Match& best);
-    void stepRepeating(ThreadRow& slot, std::int64_t t, unsigned char c, bool& reachedBreak, Match& best);
+    bool step(std::int64_t t, const StepInput& in, std::int64_t size, Match& best);
+    void stepRepeating(ThreadRow& slot, std::int64_t t, const StepInput& in, bool& reachedBreak, Match& best);
     void startRepeating(ThreadRow& slot, std::int64_t t);
     void dropDuplicateCandidates(ThreadRow& slot);
     bool verifyLiteral(int row, int length, std::int64_t t) const;
     bool startAfterPrefix(ThreadRow& slot, std::int64_t start);
-    bool stepMasked(const RowProgram& row, std::int64_t* cur, std::uint64_t& live, unsigned char c);
+    bool stepMasked(const RowProgram& row, std::int64_t* cur, std::uint64_t& live, const StepInput& in);
     static void closeMasked(const RowProgram& row, std::int64_t* cur, std::uint64_t& live);
     bool refill(ScanInput& in, std::int64_t position, std::int64_t size);
+    std::size_t scanEnd() const;
     bool copyRange(ScanInput& in, ScanOutput& out, std::int64_t from, std::int64_t to);
 
     const BatchProgram& program_;
@@ -104,6 +109,8 @@ private:
     std::int64_t windowStart_ = 0;
     std::size_t windowLength_ = 0;
     std::int64_t restart_ = 0;           // no candidate starts before this position
+    std::int64_t inputSize_ = 0;
+    std::int64_t work_ = 0;
 
     std::uint32_t state_ = 0;            // automaton state
     std::vector<std::uint8_t> wakes_;    // per byte: some thread row may start there

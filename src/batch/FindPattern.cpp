@@ -2,6 +2,8 @@
 
 #include "platform/CaseMapping.h"
 
+#include <algorithm>
+
 namespace vrx::batch {
 namespace {
 
@@ -21,7 +23,8 @@ void appendLiteralRun(ParsedPattern& out, const std::string& run, bool caseSensi
     const std::string lower = caseSensitive ? run : os::toLowerCase(run);
     const std::string upper = caseSensitive ? run : os::toUpperCase(run);
     // The mapping keeps lengths; should it ever not, fall back to exact bytes.
-    const bool folded = lower.size() == run.size() && upper.size() == run.size();
+    const bool folded = !caseSensitive && lower.size() == run.size() && upper.size() == run.size();
+    const std::size_t first = out.elements.size();
     for (std::size_t i = 0; i < run.size(); ++i) {
         PatternElement e;
         e.bytes.set(static_cast<unsigned char>(run[i]));
@@ -31,11 +34,51 @@ void appendLiteralRun(ParsedPattern& out, const std::string& run, bool caseSensi
         }
         out.elements.push_back(e);
     }
+    if (!folded) return;
+    for (const os::CaseSpan& span : os::mixableCaseSpans(lower, upper)) {
+        PatternElement& head = out.elements[first + span.offset];
+        head.span = static_cast<std::uint8_t>(span.length);
+        head.forms = lower.substr(span.offset, span.length) + upper.substr(span.offset, span.length);
+    }
+}
+
+// The first bytes of the characters and lone bytes a set may take.
+std::bitset<256> firstBytesOf(const CharacterSet& set)
+{
+    std::bitset<256> first;
+    for (int b = 0; b < 256; ++b) {
+        const auto byte = static_cast<unsigned char>(b);
+        if (b < 0x80) {
+            first[b] = set.accepts(true, static_cast<char32_t>(b), byte);
+            continue;
+        }
+        const bool lead = b >= 0xC2 && b <= 0xF4;
+        bool mayBeLetter = false;
+        if (lead) {
+            if (set.any || set.negate) mayBeLetter = true;
+            for (const auto& [from, to] : set.ranges)
+                if (to >= 0x80) mayBeLetter = true;
+        }
+        first[b] = set.accepts(false, 0, byte) || mayBeLetter;
+    }
+    return first;
+}
+
+void appendCharacterElement(ParsedPattern& out, CharacterSet set)
+{
+    PatternElement head;
+    head.kind = PatternElement::Kind::Character;
+    head.bytes = firstBytesOf(set);
+    head.characters = std::move(set);
+    out.elements.push_back(std::move(head));
+    PatternElement slot;
+    slot.bytes.set();
+    for (int k = 1; k < kCharacterSlots; ++k) out.elements.push_back(slot);
 }
 
 // Parses "[...]" starting at text[i] == '['; returns the position after "]" or -1 (error at
-// errorPos).
-long parseSet(std::string_view text, std::size_t i, std::bitset<256>& set, int& errorPos)
+// errorPos). Members are whole UTF-8 characters where the pattern is valid UTF-8, else bytes.
+long parseSet(std::string_view text, std::size_t i, CharacterSet& set, int& errorPos)
 {
     const std::size_t open = i;
     std::size_t close = text.find(']', open + 1);
@@ -48,24 +91,40 @@ long parseSet(std::string_view text, std::size_t i, std::bitset<256>& set, int& 
         return -1;
     }
     std::string_view body = text.substr(open + 1, close - open - 1);
-    bool negate = false;
     if (body.size() > 1 && body[0] == '^') {
-        negate = true;
+        set.negate = true;
         body.remove_prefix(1);
     }
-    for (std::size_t k = 0; k < body.size(); ++k) {
-        const unsigned char from = static_cast<unsigned char>(body[k]);
-        if (k + 2 < body.size() && body[k + 1] == '-') {
-            const unsigned char to = static_cast<unsigned char>(body[k + 2]);
-            const unsigned char lo = from < to ? from : to;
-            const unsigned char hi = from < to ? to : from;
-            for (unsigned v = lo; v <= hi; ++v) set.set(v);
+    struct Member {
+        char32_t value;
+        bool valid;
+    };
+    std::vector<Member> members;
+    for (std::size_t k = 0; k < body.size();) {
+        char32_t c = 0;
+        const int length = os::decodeUtf8(body, k, c);
+        members.push_back({c, length > 1 || c < 0x80});
+        k += static_cast<std::size_t>(length);
+    }
+    auto add = [&](const Member& from, const Member& to) {
+        const char32_t lo = std::min(from.value, to.value);
+        const char32_t hi = std::max(from.value, to.value);
+        if (from.valid && to.valid) {
+            set.ranges.emplace_back(lo, hi);
+            return;
+        }
+        // A range with a byte that is not UTF-8 is a range of bytes (and of ASCII letters).
+        for (char32_t v = std::max<char32_t>(lo, 0x80); v <= std::min<char32_t>(hi, 0xFF); ++v) set.loneBytes.set(v);
+        if (lo < 0x80) set.ranges.emplace_back(lo, std::min<char32_t>(hi, 0x7F));
+    };
+    for (std::size_t k = 0; k < members.size(); ++k) {
+        if (k + 2 < members.size() && members[k + 1].valid && members[k + 1].value == '-') {
+            add(members[k], members[k + 2]);
             k += 2;
         } else {
-            set.set(from);
+            add(members[k], members[k]);
         }
     }
-    if (negate) set.flip();
     return static_cast<long>(close + 1);
 }
 
@@ -137,20 +196,6 @@ ParsedPattern parseFindPattern(std::string_view text, bool caseSensitive)
             i = k + 1;
             continue;
         }
-        if (c == '[') {
-            // A set outside an item is a set too when it is complete; otherwise "[" is a
-            // literal byte (so any text keeps passing as literals).
-            const std::size_t close = text.find(']', i + 1);
-            if (close != std::string_view::npos && close > i + 1) {
-                endRun(i);
-                PatternElement element;
-                int errorPos = -1;
-                parseSet(text, i, element.bytes, errorPos);
-                out.elements.push_back(element);
-                i = close + 1;
-                continue;
-            }
-        }
         if (c != '#') {
             literal(i, c);
             ++i;
@@ -187,13 +232,17 @@ ParsedPattern parseFindPattern(std::string_view text, bool caseSensitive)
                 k += 2;
                 break;
             }
+            bool character = false;
+            CharacterSet set;
             if (e == '?') {
-                element.bytes.set();
+                set.any = true;
+                character = true;
                 ++k;
             } else if (e == '[') {
                 int errorPos = -1;
-                const long next = parseSet(text, k, element.bytes, errorPos);
+                const long next = parseSet(text, k, set, errorPos);
                 if (next < 0) return fail(static_cast<std::size_t>(errorPos));
+                character = true;
                 k = static_cast<std::size_t>(next);
             } else if (e == 'x' || e == 'X') {
                 ++k;
@@ -215,7 +264,8 @@ ParsedPattern parseFindPattern(std::string_view text, bool caseSensitive)
             } else {
                 return fail(k);
             }
-            out.elements.push_back(element);
+            if (character) appendCharacterElement(out, std::move(set));
+            else out.elements.push_back(element);
             if (k >= n) return fail(n);
             if (text[k] == '#') {
                 ++k;

@@ -189,7 +189,6 @@ bool TTextMatcher::process(size_t n, bool last)
     const size_t w = carry_ + n;
     const bool wholeWord = rules_.WholeWord;
     const int mode = rules_.Mode;
-    const char* data = window_.data();
     for (Pattern* p : {&whole_, &first_, &ending_}) p->loCursor = p->upCursor = ByteCursor{};
     forcedSet_ = false;
     size_t cur = 0;

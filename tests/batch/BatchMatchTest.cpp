@@ -54,7 +54,21 @@ INSTANTIATE_TEST_SUITE_P(
                   "summer summer", 2},
         MatchCase{"CodesCompareExactly", {ci("#x41,x42#", "X")}, "AB ab", "X ab", 1},
         MatchCase{"DecimalCodes", {ci("#13,10#", " ")}, "a\r\nb\nc", "a b\nc", 1},
-        MatchCase{"Set", {ci("a[0-9]b", "X")}, "a5b axb", "X axb", 1},
+        MatchCase{"Set", {ci("a#[0-9]#b", "X")}, "a5b axb", "X axb", 1},
+        // A "[" outside an item is a literal byte: a set is an element of an item.
+        MatchCase{"BracketsOutsideItemsAreLiteral", {cs("[TODO]", "DONE")}, "[TODO] Do it today", "DONE Do it today", 1},
+        MatchCase{"BracketedDigitIsLiteral", {ci("[1]", "one")}, "a1 [1]", "a1 one", 1},
+        // "?" and sets take a whole character of UTF-8 text, a single byte of 8-bit text.
+        MatchCase{"AnyTakesAWholeCharacter", {ci("caf#?#", "X")}, "caf\xC3\xA9!", "X!", 1},
+        MatchCase{"SetTakesWholeCharacters", {ci("#[\xC3\xA9\xC3\xA8]#", "e")}, "caf\xC3\xA9", "cafe", 1},
+        MatchCase{"SetRangeOfLetters", {cs("#[\xD0\xB0-\xD1\x8F]#", "*")}, "\xD1\x91\xD0\xB4" "a", "\xD1\x91*a", 1},
+        MatchCase{"NegatedSetTakesAWholeCharacter", {cs("x#[^a]#y", "Z")}, "x\xE4\xB8\xADy xay", "Z xay", 1},
+        MatchCase{"AnyTakesOneByteOfEightBitText", {ci("caf#?#", "X")}, "caf\xE9!", "X!", 1},
+        MatchCase{"CodesStayBytes", {cs("caf#xC3#", "X")}, "caf\xC3\xA9", "X\xA9", 1},
+        // Ignoring case compares whole characters: ё/Ё never match с or Б.
+        MatchCase{"CaseFoldNeverMixesForms", {ci("\xD1\x91", "\xD0\xB5")},
+                  "\xD0\x81\xD0\xBB \xD1\x91\xD0\xB6 \xD1\x81 \xD0\x91", "\xD0\xB5\xD0\xBB \xD0\xB5\xD0\xB6 \xD1\x81 \xD0\x91", 2},
+        MatchCase{"CaseFoldNeverMixesFormsInThreadRows", {ci("\xD1\x96#*#!", "-")}, "\xD1\x86x! \xD0\x86y!", "\xD1\x86x! -", 1},
         MatchCase{"NegatedSet", {ci("a#[^0-9]#b", "X")}, "a5b axb", "a5b X", 1},
         MatchCase{"SetInItem", {ci("a#[0-9],?#b", "X")}, "a5zb a55", "X a55", 1},
         MatchCase{"EscapedHashAndStar", {cs("##1**", "X")}, "#1* #1", "X #1", 1},
@@ -105,13 +119,42 @@ TEST(ReadBatchPair, GivesFlagsAndTextsWithoutLineFeeds)
     EXPECT_FALSE(batch::ReadBatchPair(block, 0, pair));
 }
 
+// Rows that repeat a part many times, on runs that give them many candidates at once (a run
+// shorter than the minimum keeps every start alive): the work must grow with the input, not
+// with its square.
+TEST(BatchScannerWork, RunawayRowsStayLinearInTheInput)
+{
+    struct Case {
+        const char* find;
+        char fill;
+    };
+    const Case cases[] = {{"*100000*x", 'x'}, {"*100000*#?#", 'x'}, {"*9999*xx", 'x'}, {"#*#*9999*x", 'x'},
+                          {"x*50000*#[xa]#", 'a'}, {"*3*a#*#b", 'a'}, {"*99999*#?#x", 'x'}};
+    for (const Case& c : cases) {
+        const batch::BatchProgram program = batch::BatchProgram::compile(blockOf({ci(c.find, "Y")}));
+        auto workFor = [&](std::size_t size) {
+            const std::string text = std::string(1, 'x') + std::string(size, c.fill);
+            batch::BatchScanner scanner(program);
+            batch::MemoryInput in(text);
+            batch::StringOutput out;
+            return scanner.run(in, out).work;
+        };
+        const std::int64_t small = workFor(2000);
+        const std::int64_t large = workFor(8000);
+        EXPECT_LE(large, 5 * small + 100) << c.find << ": " << small << " then " << large;
+        EXPECT_LE(large, 64 * 8001) << c.find;
+    }
+}
+
 // Random tables in the whole pattern language against the reference.
 class RandomTables {
 public:
-    explicit RandomTables(unsigned seed) : rng_(seed) {}
+    // scripts: texts and literals of whole characters from several scripts and stray bytes.
+    explicit RandomTables(unsigned seed, bool scripts = false) : rng_(seed), scripts_(scripts) {}
 
     std::string text(int maxLength)
     {
+        if (scripts_) return randomTokens(rng_, mixedScriptTokens(), static_cast<std::size_t>(pick(maxLength + 1)));
         static const char alphabet[] = "abcAB#x";
         std::string s(pick(maxLength + 1), ' ');
         for (char& ch : s) ch = alphabet[pick(sizeof alphabet - 1)];
@@ -120,6 +163,18 @@ public:
 
     std::string element()
     {
+        if (scripts_) {
+            switch (pick(12)) {
+            case 0: return "#?#";
+            case 1: return "#[\xD0\xB0-\xD1\x8F]#";           // Cyrillic small letters
+            case 2: return "#[^\xD1\x91" "a]#";
+            case 3: return "#[\xFF\xD1-\xD2]#";                // bytes that are not UTF-8
+            case 4: return "#xD1#";
+            case 5: return "#*#";
+            case 6: return "[" + randomTokens(rng_, mixedScriptTokens(), 1) + "]";
+            default: return randomTokens(rng_, mixedScriptTokens(), 1);
+            }
+        }
         switch (pick(16)) {
         case 0: return "#97#";
         case 1: return "#x62,x41#";
@@ -155,13 +210,15 @@ public:
 
 private:
     std::mt19937 rng_;
+    bool scripts_ = false;
 };
 
-TEST(BatchDifferential, PatternTablesMatchTheReference)
+// Returns how many of the cases changed something, so a test can tell it compared real work.
+int compareRandomTables(RandomTables& random, int rounds, int maxInput)
 {
-    RandomTables random(20261220);
     int cases = 0;
-    while (cases < 3000) {
+    int changed = 0;
+    while (cases < rounds) {
         std::vector<Row> rows;
         const int count = 1 + random.pick(4);
         for (int i = 0; i < count; ++i) {
@@ -170,19 +227,34 @@ TEST(BatchDifferential, PatternTablesMatchTheReference)
         }
         if (rows.empty()) continue;
         const auto block = blockOf(rows);
-        const std::string input = random.text(40);
+        const std::string input = random.text(maxInput);
         int expectedCount = 0;
         const std::string expected = ReferenceBatch(block).apply(input, expectedCount);
         std::string table;
         for (const Row& r : rows) table += (r.caseSensitive ? "+" : "") + r.find + "=" + r.replace + " ";
         for (std::size_t piece : {std::size_t(0), std::size_t(1 + random.pick(5))}) {
             int got = 0;
-            ASSERT_EQ(runScanner(block, input, got, piece), expected)
-                << "table " << table << "input '" << input << "' piece " << piece;
-            ASSERT_EQ(got, expectedCount);
+            const std::string output = runScanner(block, input, got, piece);
+            EXPECT_EQ(output, expected) << "table " << table << "input '" << input << "' piece " << piece;
+            EXPECT_EQ(got, expectedCount);
+            if (output != expected || got != expectedCount) return changed;
         }
+        changed += expectedCount > 0 ? 1 : 0;
         ++cases;
     }
+    return changed;
+}
+
+TEST(BatchDifferential, PatternTablesMatchTheReference)
+{
+    RandomTables random(20261220);
+    EXPECT_GT(compareRandomTables(random, 3000, 40), 1000);
+}
+
+TEST(BatchDifferential, PatternTablesOverMixedScriptsMatchTheReference)
+{
+    RandomTables random(20261221, true);
+    EXPECT_GT(compareRandomTables(random, 3000, 30), 1000);
 }
 
 TEST(BatchDifferential, LongPatternRowsMatchTheReference)
