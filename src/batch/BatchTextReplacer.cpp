@@ -14,13 +14,14 @@ namespace {
 // The source file, read at explicit positions (a match may reach back before the piece).
 class FileInput : public ScanInput {
 public:
-    FileInput(int fd, std::int64_t size) : fd_(fd), size_(size) {}
+    FileInput(int fd, std::int64_t size, engines::TBaseReplacer& engine) : fd_(fd), size_(size), engine_(engine) {}
     std::int64_t size() const override { return size_; }
     bool read(std::int64_t position, char* out, std::size_t length) override
     {
         while (length > 0) {
             const ssize_t n = os::pread(fd_, out, length, static_cast<off_t>(position));
-            if (n <= 0) return false;   // an error, or the file shrank under us
+            if (n < 0) return engine_.FailSystem("reading the file");
+            if (n == 0) return engine_.Fail(engines::EngineReason(engines::kChangedDuringRun));   // it shrank
             out += n;
             length -= static_cast<std::size_t>(n);
             position += n;
@@ -31,24 +32,30 @@ public:
 private:
     int fd_;
     std::int64_t size_;
+    engines::TBaseReplacer& engine_;
 };
 
 class SinkOutput : public ScanOutput {
 public:
-    explicit SinkOutput(engines::TFileOutput& sink) : sink_(sink) {}
-    bool write(const char* bytes, std::size_t length) override { return length == 0 || sink_.append(bytes, length); }
+    SinkOutput(engines::TFileOutput& sink, engines::TBaseReplacer& engine) : sink_(sink), engine_(engine) {}
+    bool write(const char* bytes, std::size_t length) override
+    {
+        return length == 0 || sink_.append(bytes, length) || failed();
+    }
     bool writeInput(const char* bytes, std::size_t length, std::int64_t from) override
     {
-        return sink_.appendSource(bytes, length, from);
+        return sink_.appendSource(bytes, length, from) || failed();
     }
     bool copyInput(std::int64_t from, std::int64_t to, bool& ok) override
     {
-        ok = sink_.copySource(from, to - from);
+        ok = sink_.copySource(from, to - from) || failed();
         return true;
     }
 
 private:
+    bool failed() { return engine_.FailSystem("writing the temporary file"); }
     engines::TFileOutput& sink_;
+    engines::TBaseReplacer& engine_;
 };
 
 }  // namespace
@@ -70,14 +77,15 @@ int TBatchTextReplacer::BatchReplaceInFile(const std::string& fileName, const Ba
     if (opened != engines::kResultSuccessful) return opened;
 
     BatchScanner scanner(program, pieceSize_);
-    FileInput in(files.sourceFd(), FileSize);
+    FileInput in(files.sourceFd(), FileSize, *this);
     engines::TFileOutput sink(files.sourceFd(), [this, &files] { return CreateTemp(files); });
-    SinkOutput out(sink);
+    SinkOutput out(sink, *this);
     const ScanResult result = scanner.run(in, out, Owner);
     ReplaceCount = result.replaceCount;
-    bool ok = result.ok && !IsAborted();
+    bool ok = result.ok;
+    if (IsAborted()) ok = Fail(engines::EngineReason("stopped"));
     // Nothing is created or written before the first match, so an unchanged file costs one read.
-    if (ok && ReplaceCount > 0) ok = sink.finish();
+    if (ok && ReplaceCount > 0) ok = sink.finish() || FailSystem("writing the temporary file");
     return FinishReplace(files, ok);
 }
 

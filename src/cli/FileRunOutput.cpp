@@ -106,8 +106,11 @@ bool OutcomeFailed(int status) { return status != engines::kResultSuccessful && 
 std::string FileLine(const jobs::TFileOutcome& o)
 {
     const std::int64_t before = o.Status == engines::kResultNotFound ? -1 : o.SizeBefore;
-    return StatusText(o.Status, o.Extra) + "\t" + std::to_string(countOf(o)) + "\t" + sizeText(before) + "\t" +
-           sizeText(o.SizeAfter) + "\t" + o.File.path();
+    std::string line = StatusText(o.Status, o.Extra) + "\t" + std::to_string(countOf(o)) + "\t" + sizeText(before) +
+                       "\t" + sizeText(o.SizeAfter) + "\t" + o.File.path();
+    const std::string reason = o.Reason.Describe();
+    if (OutcomeFailed(o.Status) && !reason.empty()) line += "\t" + reason;
+    return line;
 }
 
 std::string FileJson(const jobs::TFileOutcome& o)
@@ -116,7 +119,8 @@ std::string FileJson(const jobs::TFileOutcome& o)
     return "{\"path\":" + jsonString(o.File.path()) + ",\"status\":" + jsonString(StatusText(o.Status, o.Extra)) +
            ",\"code\":" + std::to_string(o.Status) + ",\"detail\":" + std::to_string(o.Extra) +
            ",\"count\":" + std::to_string(countOf(o)) + ",\"size_before\":" + sizeJson(before) +
-           ",\"size_after\":" + sizeJson(o.SizeAfter) + "}";
+           ",\"size_after\":" + sizeJson(o.SizeAfter) + ",\"reason\":" + jsonString(o.Reason.Describe()) +
+           ",\"errno\":" + std::to_string(o.Reason.Errno) + "}";
 }
 
 std::string TotalsLine(const results::TResultsModel& m, std::int64_t count)

@@ -53,9 +53,11 @@ std::string StatusText(int status, int extra);
 // True for every outcome but successful and unchanged: such a run exits with 1.
 bool OutcomeFailed(int status);
 
-// status TAB count TAB size before TAB size after TAB path ("-" for a size not known).
+// status TAB count TAB size before TAB size after TAB path ("-" for a size not known), and on a
+// failed line TAB the reason when one is known.
 std::string FileLine(const jobs::TFileOutcome& outcome);
-// {"path":..,"status":..,"code":..,"detail":..,"count":..,"size_before":..,"size_after":..}
+// {"path":..,"status":..,"code":..,"detail":..,"count":..,"size_before":..,"size_after":..,
+//  "reason":"..","errno":N} (reason empty and errno 0 when none is known)
 std::string FileJson(const jobs::TFileOutcome& outcome);
 std::string TotalsLine(const results::TResultsModel& model, std::int64_t count);
 std::string TotalsJson(const results::TResultsModel& model, std::int64_t count);

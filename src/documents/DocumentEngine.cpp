@@ -42,7 +42,7 @@ std::optional<int> StartDocument(engines::TBaseReplacer& engine, int& stage, con
 {
     stage = kStageNoApplication;
     engine.ReplaceCount = 0;
-    engine.FailReason.clear();
+    engine.Reason = {};
     engine.FileSize = 0;
     if (!MatchesMasks(fileName, masks)) return engines::kResultFailed;
     stage = kStageSizeTaken;

@@ -41,6 +41,18 @@ bool takeBackup(const std::string& target, Backup& backup)
 const char* const kChangedDuringRun = "changed during the run";
 const char* const kNoBackupName = "no backup name fits: the name with .bak would be longer than 255 bytes";
 
+bool TBaseReplacer::Fail(TReason reason)
+{
+    if (Reason.empty()) Reason = std::move(reason);
+    return false;
+}
+
+bool TBaseReplacer::FailSystem(std::string_view operation)
+{
+    const int error = errno;
+    return Fail(SystemReason(operation, error));
+}
+
 const std::string& TRewriteFiles::tempPath() const
 {
     static const std::string none;
@@ -62,18 +74,34 @@ int TBaseReplacer::OpenSource(const std::string& fileName, TRewriteFiles& files)
 {
     files = TRewriteFiles{};
     files.fileName_ = fileName;
-    FailReason.clear();
+    Reason = {};
     const auto info = os::fileInfo(fileName);
-    if (!info) return (errno == ENOENT || errno == ENOTDIR) ? kResultNotFound : kResultFailed;
+    if (!info) {
+        if (errno == ENOENT || errno == ENOTDIR) return kResultNotFound;
+        FailSystem("reading the file's attributes");
+        return kResultFailed;
+    }
     if (info->danglingLink) return kResultNotFound;
     // Only regular files are rewritten: replacing a device or a pipe by a file would destroy it.
-    if (!S_ISREG(info->mode)) return kResultFailed;
+    if (!S_ISREG(info->mode)) {
+        Fail(EngineReason("not a regular file"));
+        return kResultFailed;
+    }
 
     files.targetPath_ = os::resolveLinks(fileName);
     files.source_ = os::openForReading(files.targetPath_);
-    if (!files.source_) return kResultFailed;
+    if (!files.source_) {
+        FailSystem("opening the file");
+        return kResultFailed;
+    }
     struct stat st {};
-    if (os::fstat(files.source_.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (os::fstat(files.source_.get(), &st) != 0) {
+        FailSystem("reading the file's attributes");
+        files.source_.reset();
+        return kResultFailed;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        Fail(EngineReason("not a regular file"));
         files.source_.reset();
         return kResultFailed;
     }
@@ -89,7 +117,10 @@ int TBaseReplacer::CreateTemp(TRewriteFiles& files)
     if (files.temp_) return files.temp_->fd();
     // Private until the content is complete; FinishReplace gives it the file's own bits.
     auto temp = std::make_unique<os::TemporarySibling>(files.targetPath_, 0600);
-    if (!temp->valid()) return -1;
+    if (!temp->valid()) {
+        FailSystem("creating the temporary file");
+        return -1;
+    }
     files.temp_ = std::move(temp);
     return files.temp_->fd();
 }
@@ -97,15 +128,13 @@ int TBaseReplacer::CreateTemp(TRewriteFiles& files)
 bool TBaseReplacer::unchangedSinceOpened(const TRewriteFiles& files)
 {
     if (os::unchangedSince(files.opened_, files.source_.get(), files.targetPath_)) return true;
-    FailReason = kChangedDuringRun;
-    return false;
+    return Fail(EngineReason(kChangedDuringRun));
 }
 
 bool TBaseReplacer::backupPossible(const std::string& target)
 {
     if (os::backupNameFits(target)) return true;
-    FailReason = kNoBackupName;
-    return false;
+    return Fail(EngineReason(kNoBackupName));
 }
 
 int TBaseReplacer::FinishReplace(TRewriteFiles& files, bool ok)
@@ -113,14 +142,20 @@ int TBaseReplacer::FinishReplace(TRewriteFiles& files, bool ok)
     ok = ok && files.source_.valid() && (ReplaceCount == 0 || files.isOpen());
     if (ok && ReplaceCount > 0) {
         ok = unchangedSinceOpened(files);
-        if (ok) ok = os::copyMetadata(files.source_.get(), files.temp_->fd());
+        if (ok)
+            ok = os::copyMetadata(files.source_.get(), files.temp_->fd()) ||
+                 FailSystem("giving the new file the old one's permissions");
         Backup backup;
         const bool wantBackup = ok && CreateBackup;
-        if (wantBackup) ok = backupPossible(files.targetPath_) && takeBackup(files.targetPath_, backup);
+        if (wantBackup)
+            ok = backupPossible(files.targetPath_) &&
+                 (takeBackup(files.targetPath_, backup) || FailSystem("taking the backup"));
         const bool backedUp = wantBackup && ok;
         // The flush that puts the new content on disk is commit's own; it may take long enough
         // for a writer to come, so the file is looked at once more between it and the rename.
-        if (ok) ok = files.temp_->commit(nullptr, [&] { return unchangedSinceOpened(files); });
+        if (ok)
+            ok = files.temp_->commit(nullptr, [&] { return unchangedSinceOpened(files); }) ||
+                 FailSystem("replacing the file");
         if (!ok && backedUp) os::unlink(backup.path.c_str());
         // The backup is the old file under a new name and is meant to be edited freely; when it
         // is a link, only touch its bits if no other name still shares them.
@@ -141,16 +176,16 @@ bool TBaseReplacer::MakeBackupCopy(const std::string& fileName, std::int64_t siz
     const std::string target = os::resolveLinks(fileName);
     if (!backupPossible(target)) return false;
     os::FileHandle source = os::openForReading(target);
-    if (!source) return false;
+    if (!source) return FailSystem("opening the file");
 
     std::string backupPath;
     os::FileHandle backup;
     for (int attempt = 0; attempt < kBackupAttempts && !backup; ++attempt) {
         backupPath = os::freeBackupName(target);
         backup = os::openExclusiveWrite(backupPath, 0600);
-        if (!backup && errno != EEXIST) return false;
+        if (!backup && errno != EEXIST) return FailSystem("creating the backup");
     }
-    if (!backup) return false;
+    if (!backup) return FailSystem("creating the backup");
 
     constexpr size_t kPiece = 200000;
     std::vector<char> buffer(kPiece);

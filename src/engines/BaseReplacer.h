@@ -5,6 +5,7 @@
 // sibling (the file's name with a number appended, created exclusively), which is flushed and
 // then renamed over the file in one step, after a backup (hard link, or copy) when asked.
 
+#include "engines/Reason.h"
 #include "platform/FileHandle.h"
 #include "platform/Files.h"
 
@@ -50,10 +51,16 @@ public:
     const std::atomic<bool>* Owner = nullptr;
     std::int64_t FileSize = 0;      // size of the file in hand, taken when it is opened
     std::int32_t ReplaceCount = 0;  // replacements (or occurrences) in the file in hand
-    // Why the file in hand failed, when the engine knows better than its result code.
-    std::string FailReason;
     // When set, the bytes of the file in hand read so far, for a progress display to poll.
     std::atomic<std::int64_t>* Progress = nullptr;
+    // Why the file in hand failed; cleared when a file is opened. The first reason found stays:
+    // it is the cause, what follows is its consequence.
+    TReason Reason;
+
+    // Keeps reason unless one is known already; returns false for the caller to pass on.
+    bool Fail(TReason reason);
+    // The same for a system call that failed just now (errno is read before anything else).
+    bool FailSystem(std::string_view operation);
 
     bool IsAborted() const { return Owner != nullptr && Owner->load(std::memory_order_relaxed); }
 

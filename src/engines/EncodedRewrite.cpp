@@ -172,4 +172,10 @@ int TEncodedRewrite::Run(TBaseReplacer& outer, const std::string& fileName, TDet
     return status;
 }
 
+TReason EncodedReason(const TEncodedRewrite& rewrite, const TBaseReplacer& outer, const TBaseReplacer& work)
+{
+    if (!rewrite.reason().empty()) return EngineReason(rewrite.reason());
+    return outer.Reason.empty() ? work.Reason : outer.Reason;
+}
+
 }  // namespace vrx::engines

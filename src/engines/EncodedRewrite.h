@@ -42,4 +42,8 @@ private:
     std::string reason_;
 };
 
+// Why a file that went through rewrite failed: the rewrite's own reason, else the file's
+// (outer), else the working copy's (work).
+TReason EncodedReason(const TEncodedRewrite& rewrite, const TBaseReplacer& outer, const TBaseReplacer& work);
+
 }  // namespace vrx::engines

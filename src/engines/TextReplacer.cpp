@@ -35,16 +35,24 @@ bool TTextReplacer::feed(int sourceFd, TTextMatcher& matcher)
     std::int64_t remaining = FileSize;
     if (remaining == 0) return matcher.process(0, true);
     while (remaining > 0) {
-        if (IsAborted()) return false;
+        if (IsAborted()) return Fail(EngineReason("stopped"));
         const size_t want = remaining < static_cast<std::int64_t>(matcher.pieceSize())
                                 ? static_cast<size_t>(remaining)
                                 : matcher.pieceSize();
-        // A file that shrank while being read is a failure, not a shorter result.
-        if (os::readFull(sourceFd, matcher.pieceBuffer(), want) != static_cast<ssize_t>(want)) return false;
+        if (!readPiece(sourceFd, matcher.pieceBuffer(), want)) return false;
         remaining -= static_cast<std::int64_t>(want);
         if (Progress != nullptr) Progress->store(FileSize - remaining, std::memory_order_relaxed);
-        if (!matcher.process(want, remaining == 0)) return false;
+        if (!matcher.process(want, remaining == 0)) return FailSystem("writing the temporary file");
     }
+    return true;
+}
+
+bool TTextReplacer::readPiece(int sourceFd, char* buffer, size_t want)
+{
+    const ssize_t got = os::readFull(sourceFd, buffer, want);
+    if (got < 0) return FailSystem("reading the file");
+    // A file that shrank while being read is a failure, not a shorter result.
+    if (got != static_cast<ssize_t>(want)) return Fail(EngineReason(kChangedDuringRun));
     return true;
 }
 
@@ -59,7 +67,7 @@ int TTextReplacer::rewrite(const std::string& fileName)
     bool ok = feed(files.sourceFd(), matcher);
     ReplaceCount = matcher.count();
     // Nothing to replace: no temporary file was made.
-    if (ok && ReplaceCount > 0) ok = output.finish();
+    if (ok && ReplaceCount > 0) ok = output.finish() || FailSystem("writing the temporary file");
     return FinishReplace(files, ok);
 }
 
@@ -71,12 +79,29 @@ int TTextReplacer::FindInFile(const std::string& fileName)
 {
     ReplaceCount = 0;
     const auto info = os::fileInfo(fileName);
-    if (!info || info->danglingLink) return (!info && errno != ENOENT && errno != ENOTDIR) ? kResultFailed : kResultNotFound;
-    if (!S_ISREG(info->mode)) return kResultFailed;
+    if (!info && errno != ENOENT && errno != ENOTDIR) {
+        FailSystem("reading the file's attributes");
+        return kResultFailed;
+    }
+    if (!info || info->danglingLink) return kResultNotFound;
+    if (!S_ISREG(info->mode)) {
+        Fail(EngineReason("not a regular file"));
+        return kResultFailed;
+    }
     os::FileHandle source = os::openForReading(fileName);
-    if (!source) return kResultFailed;
+    if (!source) {
+        FailSystem("opening the file");
+        return kResultFailed;
+    }
     struct stat st {};
-    if (os::fstat(source.get(), &st) != 0 || !S_ISREG(st.st_mode)) return kResultFailed;
+    if (os::fstat(source.get(), &st) != 0) {
+        FailSystem("reading the file's attributes");
+        return kResultFailed;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        Fail(EngineReason("not a regular file"));
+        return kResultFailed;
+    }
     FileSize = static_cast<std::int64_t>(st.st_size);
     TNullOutput output;
     TMatchRules r = rules();
@@ -97,7 +122,7 @@ bool TTextReplacer::copyRest(int sourceFd, int tempFd)
     bool kernelCopy = true;
     std::vector<char> buffer;
     while (remaining > 0) {
-        if (IsAborted()) return false;
+        if (IsAborted()) return Fail(EngineReason("stopped"));
         if (kernelCopy) {
             const size_t want = remaining < static_cast<std::int64_t>(kKernelPiece) ? static_cast<size_t>(remaining)
                                                                                      : kKernelPiece;
@@ -107,15 +132,16 @@ bool TTextReplacer::copyRest(int sourceFd, int tempFd)
                 if (Progress != nullptr) Progress->store(FileSize - remaining, std::memory_order_relaxed);
                 continue;
             }
-            if (n == 0) return false;   // the file shrank
-            if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) return false;
+            if (n == 0) return Fail(EngineReason(kChangedDuringRun));   // the file shrank
+            if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
+                return FailSystem("copying the file's content");
             kernelCopy = false;
             buffer.resize(pieceSize_);
         }
         const size_t want = remaining < static_cast<std::int64_t>(pieceSize_) ? static_cast<size_t>(remaining)
                                                                                : pieceSize_;
-        if (os::readFull(sourceFd, buffer.data(), want) != static_cast<ssize_t>(want)) return false;
-        if (!os::writeAll(tempFd, buffer.data(), want)) return false;
+        if (!readPiece(sourceFd, buffer.data(), want)) return false;
+        if (!os::writeAll(tempFd, buffer.data(), want)) return FailSystem("writing the temporary file");
         remaining -= static_cast<std::int64_t>(want);
         if (Progress != nullptr) Progress->store(FileSize - remaining, std::memory_order_relaxed);
     }
@@ -132,9 +158,12 @@ int TTextReplacer::InsertAtEnds(const std::string& fileName)
     if (opened != kResultSuccessful) return opened;
     const std::string& text = Request->Find;
     bool ok = true;
-    if (Mode == kModeInsertToHead) ok = os::writeAll(files.tempFd(), text.data(), text.size());
+    const auto writeText = [&] {
+        return os::writeAll(files.tempFd(), text.data(), text.size()) || FailSystem("writing the temporary file");
+    };
+    if (Mode == kModeInsertToHead) ok = writeText();
     if (ok) ok = copyRest(files.sourceFd(), files.tempFd());
-    if (ok && Mode == kModeInsertToFoot) ok = os::writeAll(files.tempFd(), text.data(), text.size());
+    if (ok && Mode == kModeInsertToFoot) ok = writeText();
     return FinishReplace(files, ok);
 }
 

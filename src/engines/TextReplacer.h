@@ -35,6 +35,7 @@ private:
     TMatchRules rules() const;
     int rewrite(const std::string& fileName);
     bool feed(int sourceFd, TTextMatcher& matcher);
+    bool readPiece(int sourceFd, char* buffer, size_t want);
     bool copyRest(int sourceFd, int tempFd);
 
     size_t pieceSize_ = kPieceSize;

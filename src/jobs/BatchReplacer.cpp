@@ -66,10 +66,9 @@ int TBatchReplacer::Run()
             more = host_.OnGetNextFile(item);
             continue;
         }
-        const std::int64_t sizeBefore = os::fileSize64(path);
-        int extra = 0;
-        int status = engines::kResultFailed;
-        std::int32_t count = 0;
+        jobs::TFileReport result;
+        result.SizeBefore = os::fileSize64(path);
+        result.Status = engines::kResultFailed;
         if (hasMacros_) {
             // A table that yields no block for this file keeps the previous one.
             if (auto expanded = ExpandMacros(table_, path, fileCounter_, currentLocalDateTime())) {
@@ -80,35 +79,41 @@ int TBatchReplacer::Run()
         }
         const jobs::TDocumentKind kind = kinds.DocumentKind(item.name);
         if (kind != jobs::TDocumentKind::Plain) {
-            if (documents_ && documents_->HasEngine(kind))
-                status = documents_->ProcessFile(kind, path, block_, static_cast<int>(block_.size()), count, extra);
-            else
-                status = engines::kResultNotSupported;
+            if (documents_ && documents_->HasEngine(kind)) {
+                result.Status = documents_->ProcessFile(kind, path, block_, static_cast<int>(block_.size()),
+                                                        result.Count, result.Extra);
+                result.Reason = documents_->Reason();
+            } else {
+                result.Status = engines::kResultNotSupported;
+            }
         } else {
+            engine.Reason = {};
             const auto encoding = engines::DetectFileEncoding(path, DetectUtf16WithoutMark, UnmarkedCodePage);
             if (encoding && encoding->encoding != engines::TextEncoding::Bytes) {
                 TBatchTextReplacer unicode(&stop_, false);
                 if (pieceSize_ > 0) unicode.SetPieceSize(pieceSize_);
                 engines::TEncodedRewrite rewrite;
-                status = rewrite.Run(engine, path, *encoding, true, [&](const std::string& work) {
-                    const int result = unicode.BatchReplaceInFile(work, program_);
-                    return engines::TWorkResult{result, unicode.ReplaceCount};
+                result.Status = rewrite.Run(engine, path, *encoding, true, [&](const std::string& work) {
+                    const int status = unicode.BatchReplaceInFile(work, program_);
+                    return engines::TWorkResult{status, unicode.ReplaceCount};
                 });
+                result.Reason = engines::EncodedReason(rewrite, engine, unicode);
             } else {
-                status = engine.BatchReplaceInFile(path, program_);
+                result.Status = engine.BatchReplaceInFile(path, program_);
+                result.Reason = engine.Reason;
             }
-            count = engine.ReplaceCount;
+            result.Count = engine.ReplaceCount;
         }
         TFileResult report;
-        report.flags = BatchReportFlags(status);
+        report.flags = BatchReportFlags(result.Status);
         // Every outcome reports the size the file has now (-1 once it is gone), never a value
         // left over from the previous file.
-        const std::int64_t sizeAfter = status == engines::kResultNotFound ? -1 : os::fileSize64(path);
-        if (report.flags & kResultNewSize) report.newSize = sizeAfter;
+        result.SizeAfter = result.Status == engines::kResultNotFound ? -1 : os::fileSize64(path);
+        if (report.flags & kResultNewSize) report.newSize = result.SizeAfter;
         host_.OnFileStatus(report);
-        host_.OnFileResult(status, extra, count, sizeBefore, sizeAfter);
+        host_.OnFileResult(result);
         filesDone_.fetch_add(1);
-        replacements_.fetch_add(count);
+        replacements_.fetch_add(result.Count);
         if (!stop_.load()) more = host_.OnGetNextFile(item);
     }
     const int finalState = stop_.load() ? jobs::kFinalStopped : jobs::kFinalCompleted;

@@ -5,6 +5,7 @@
 
 #include "core/Masks.h"
 #include "core/UserParameters.h"
+#include "engines/Reason.h"
 #include "engines/ReplaceRequest.h"
 
 #include <atomic>
@@ -41,6 +42,8 @@ public:
     virtual std::int64_t FileSize() const = 0;
     virtual std::int32_t ReplaceCount() const = 0;
     virtual int Extra() const = 0;                           // stage reached, 0 when none
+    // Why the last file failed (or was not supported); empty when the code says it all.
+    virtual engines::TReason Reason() const { return {}; }
 };
 
 // Everything an engine is created with, for the whole run.

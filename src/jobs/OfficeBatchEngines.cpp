@@ -50,30 +50,25 @@ int TOfficeBatchEngines::ProcessFile(jobs::TDocumentKind kind, const std::string
         return pair;
     };
     pairCount = std::min(pairCount, static_cast<int>(block.size()));
+    reason_ = {};
     // A vanished file keeps its code; the engines only know "failed" for it.
     if (!os::fileInfo(path)) {
         count = 0;
         extra = 0;
         return engines::kResultNotFound;
     }
-    int status = engines::kResultFailed;
-    if (kind == jobs::TDocumentKind::PowerPoint) {
-        engines_->powerPoint.SetBatch(pairCount, reader);
-        status = engines_->powerPoint.ProcessFile(path);
-        count = engines_->powerPoint.ReplaceCount;
-        extra = engines_->powerPoint.Stage;
-    } else if (kind == jobs::TDocumentKind::Excel) {
-        engines_->excel.SetBatch(pairCount, reader);
-        status = engines_->excel.ProcessFile(path);
-        count = engines_->excel.ReplaceCount;
-        extra = engines_->excel.Stage;
-    } else {
-        engines_->word.SetBatch(pairCount, reader);
-        status = engines_->word.ProcessFile(path);
-        count = engines_->word.ReplaceCount;
-        extra = engines_->word.Stage;
-    }
-    return status;
+    const auto run = [&](auto& engine) {
+        engine.SetBatch(pairCount, reader);
+        engine.Reason = {};
+        const int status = engine.ProcessFile(path);
+        count = engine.ReplaceCount;
+        extra = engine.Stage;
+        reason_ = engine.Reason;
+        return status;
+    };
+    if (kind == jobs::TDocumentKind::PowerPoint) return run(engines_->powerPoint);
+    if (kind == jobs::TDocumentKind::Excel) return run(engines_->excel);
+    return run(engines_->word);
 }
 
 }  // namespace vrx::batch

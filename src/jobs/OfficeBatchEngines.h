@@ -24,10 +24,12 @@ public:
     bool HasEngine(jobs::TDocumentKind kind) const override;
     int ProcessFile(jobs::TDocumentKind kind, const std::string& path, const TBatchBlock& block, int pairCount,
                     std::int32_t& count, int& extra) override;
+    engines::TReason Reason() const override { return reason_; }
 
 private:
     struct Engines;
     std::unique_ptr<Engines> engines_;
+    engines::TReason reason_;
 };
 
 }  // namespace vrx::batch

@@ -12,11 +12,16 @@ class OfficeEngine final : public TDocumentReplacer {
 public:
     template <class... Args>
     explicit OfficeEngine(Args&&... args) : engine_(std::forward<Args>(args)...) {}
-    int ProcessFile(const std::string& path) override { return engine_.ProcessFile(path); }
+    int ProcessFile(const std::string& path) override
+    {
+        engine_.Reason = {};
+        return engine_.ProcessFile(path);
+    }
     std::int64_t FileSize() const override { return engine_.FileSize; }
     std::int32_t ReplaceCount() const override { return engine_.ReplaceCount; }
     // The stage is the detail of a failed file only.
     int Extra() const override { return engine_.Stage; }
+    engines::TReason Reason() const override { return engine_.Reason; }
     Engine& engine() { return engine_; }
 
 private:

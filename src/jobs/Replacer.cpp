@@ -70,30 +70,31 @@ void TReplacer::processFile(const TChosenFile& item, TTextReplacer& text, TDocum
     const auto info = os::fileInfo(path);
     currentSize_.store(info ? info->size : 0, std::memory_order_relaxed);
 
-    int status = kResultFailed;
-    int extra = 0;
-    std::int64_t sizeBefore = 0;
-    std::int32_t count = 0;
+    TFileReport result;
+    result.Status = kResultFailed;
     const TDocumentKind kind = kinds.DocumentKind(item.name);
     if (kind == TDocumentKind::Plain) {
         // The engine leaves these alone for a file it cannot open; do not report the last file's.
         text.FileSize = 0;
         text.ReplaceCount = 0;
+        text.Reason = {};
         const auto encoding = DetectFileEncoding(path, job_.DetectUtf16WithoutMark);
         if (encoding && encoding->encoding != TextEncoding::Bytes) {
             TTextReplacer unicode(&stop_, job_.Mode, &job_.UnicodeRequest, false);
             unicode.FirstPartLen = job_.UnicodeFirstPartLen;
             unicode.Progress = &currentDone_;
             TEncodedRewrite rewrite;
-            status = rewrite.Run(text, path, *encoding, job_.Mode != kModeJustFind, [&](const std::string& work) {
-                const int result = unicode.ProcessFile(work);
-                return TWorkResult{result, unicode.ReplaceCount};
+            result.Status = rewrite.Run(text, path, *encoding, job_.Mode != kModeJustFind, [&](const std::string& work) {
+                const int status = unicode.ProcessFile(work);
+                return TWorkResult{status, unicode.ReplaceCount};
             });
+            result.Reason = EncodedReason(rewrite, text, unicode);
         } else {
-            status = text.ProcessFile(path);
+            result.Status = text.ProcessFile(path);
+            result.Reason = text.Reason;
         }
-        sizeBefore = text.FileSize;
-        count = text.ReplaceCount;
+        result.SizeBefore = text.FileSize;
+        result.Count = text.ReplaceCount;
     } else {
         auto& engine = documents[static_cast<int>(kind) - 1];
         if (!engine) {
@@ -103,15 +104,16 @@ void TReplacer::processFile(const TChosenFile& item, TTextReplacer& text, TDocum
             engine = factory_(kind, setup);
             if (!engine) engine = std::make_unique<TUnsupportedDocument>();
         }
-        status = engine->ProcessFile(path);
-        sizeBefore = engine->FileSize();
-        count = engine->ReplaceCount();
-        extra = engine->Extra();
+        result.Status = engine->ProcessFile(path);
+        result.SizeBefore = engine->FileSize();
+        result.Count = engine->ReplaceCount();
+        result.Extra = engine->Extra();
+        result.Reason = engine->Reason();
     }
     // Failed files keep their content, so their size now is still worth showing.
-    const std::int64_t sizeAfter = status == kResultNotFound ? -1 : os::fileSize64(path);
-    host_.OnFileStatus(PanelReport(status, sizeAfter));
-    host_.OnFileResult(status, extra, count, sizeBefore, sizeAfter);
+    result.SizeAfter = result.Status == kResultNotFound ? -1 : os::fileSize64(path);
+    host_.OnFileStatus(PanelReport(result.Status, result.SizeAfter));
+    host_.OnFileResult(result);
     filesDone_.fetch_add(1, std::memory_order_relaxed);
 }
 

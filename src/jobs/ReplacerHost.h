@@ -4,10 +4,22 @@
 // and the tests answer directly on the worker's thread.
 
 #include "core/ChosenFile.h"
+#include "engines/Reason.h"
 
 #include <cstdint>
 
 namespace vrx::jobs {
+
+// One file's outcome for the results: result code, engine stage (the E of "failed_E", 0 when
+// none), replacements, sizes (-1 for a file that is gone), and why it failed.
+struct TFileReport {
+    int Status = 0;
+    int Extra = 0;
+    std::int32_t Count = 0;
+    std::int64_t SizeBefore = 0;
+    std::int64_t SizeAfter = 0;
+    engines::TReason Reason;
+};
 
 class TReplacerHost {
 public:
@@ -16,9 +28,8 @@ public:
     virtual bool OnGetNextFile(TChosenFile& item) = 0;
     // The outcome for the file's panel entry (status mark, new size, removal).
     virtual void OnFileStatus(const TFileResult& report) = 0;
-    // The outcome for the results: result code, engine detail code, replacements, sizes.
-    virtual void OnFileResult(int status, int extra, std::int32_t count, std::int64_t sizeBefore,
-                              std::int64_t sizeAfter) = 0;
+    // The outcome for the results.
+    virtual void OnFileResult(const TFileReport& report) = 0;
     // The run has ended; finalState is 1 when it was stopped, 2 when it ran to the end.
     virtual void OnRunEnded(int finalState) { (void)finalState; }
 };

@@ -10,11 +10,16 @@ bool TResultsHost::OnGetNextFile(TChosenFile& item)
     return true;
 }
 
-void TResultsHost::OnFileResult(int status, int extra, std::int32_t count, std::int64_t sizeBefore,
-                                std::int64_t sizeAfter)
+void TResultsHost::OnFileResult(const TFileReport& report)
 {
-    model_.ShowFileResult(status, extra, count, sizeBefore, sizeAfter);
-    if (OnOutcome) OnOutcome(TFileOutcome{current_, status, extra, count, sizeBefore, sizeAfter});
+    model_.ShowFileResult(report.Status, report.Extra, report.Count, report.SizeBefore, report.SizeAfter,
+                          report.Reason.Describe());
+    if (OnOutcome) {
+        TFileOutcome outcome;
+        static_cast<TFileReport&>(outcome) = report;
+        outcome.File = current_;
+        OnOutcome(outcome);
+    }
 }
 
 }  // namespace vrx::jobs

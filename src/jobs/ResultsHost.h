@@ -11,13 +11,8 @@
 
 namespace vrx::jobs {
 
-struct TFileOutcome {
+struct TFileOutcome : TFileReport {
     TChosenFile File;
-    int Status = 0;
-    int Extra = 0;
-    std::int32_t Count = 0;
-    std::int64_t SizeBefore = 0;
-    std::int64_t SizeAfter = 0;
 };
 
 class TResultsHost : public TReplacerHost {
@@ -29,8 +24,7 @@ public:
 
     bool OnGetNextFile(TChosenFile& item) override;
     void OnFileStatus(const TFileResult& report) override { source_.report(report); }
-    void OnFileResult(int status, int extra, std::int32_t count, std::int64_t sizeBefore,
-                      std::int64_t sizeAfter) override;
+    void OnFileResult(const TFileReport& report) override;
     void OnRunEnded(int finalState) override { model_.RunEnded(finalState); }
 
 private:

@@ -45,6 +45,7 @@ public:
         return active_ == Active::Inner ? innerEngine_->ReplaceCount() : count_;
     }
     int Extra() const override { return active_ == Active::Inner ? innerEngine_->Extra() : stage_; }
+    engines::TReason Reason() const override { return active_ == Active::Inner ? innerEngine_->Reason() : reason_; }
 
 private:
     enum class Active { None, Suite, Inner };
@@ -66,6 +67,8 @@ private:
         size_ = engine.FileSize;
         count_ = engine.ReplaceCount;
         stage_ = engine.Stage;
+        reason_ = engine.Reason;
+        engine.Reason = {};
         return result;
     }
 
@@ -104,6 +107,7 @@ private:
     std::int64_t size_ = 0;
     std::int32_t count_ = 0;
     int stage_ = 0;
+    engines::TReason reason_;
 };
 
 }  // namespace

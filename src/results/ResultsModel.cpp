@@ -44,6 +44,8 @@ void TResultsModel::SetResultsMode(int mode)
 
     const std::string name = text(84, "Name"), before = text(140, "Size before"), after = text(141, "Size after"),
                       changed = text(142, "Changed size"), status = text(144, "Status");
+    reasons_.assign(1, {});
+    snapshotReasons_.clear();
     if (mode_ == kReplaceRun) {
         info_ = {TRow{name, before, after, changed, text(143, "Amount"), status}};
         status_ = {TRow{"", text(139, "Number of files"), before, after, changed}};
@@ -66,6 +68,7 @@ void TResultsModel::appendRow(const std::string& firstCell)
     TRow row(info_[0].size());
     row[0] = firstCell;
     info_.push_back(std::move(row));
+    reasons_.emplace_back();
     comment_ = firstCell;
 }
 
@@ -91,11 +94,18 @@ void TResultsModel::updateTotals()
     status_[3][4] = FormatFileSize(SuccessSizeAfter - SuccessSizeBefore);
 }
 
+const std::string& TResultsModel::RowReason(size_t row) const
+{
+    static const std::string none;
+    return row < reasons_.size() ? reasons_[row] : none;
+}
+
 void TResultsModel::ShowFileResult(int status, int stage, std::int32_t count, std::int64_t sizeBefore,
-                                   std::int64_t sizeAfter)
+                                   std::int64_t sizeAfter, const std::string& reason)
 {
     if (info_.size() < 2) appendRow("");
     TRow& row = info_.back();
+    reasons_.back() = reason;
     ++AllCount;
     if (status == kResultFailed || status == kResultNotFound) {
         row[1] = row[2] = row[3] = row[4] = "?";
@@ -141,10 +151,13 @@ void TResultsModel::ApplyResultFilter(TResultFilter filter)
 {
     if (!haveSnapshot_) {
         snapshot_.assign(info_.begin() + 1, info_.end());
+        snapshotReasons_.assign(reasons_.begin() + 1, reasons_.end());
         haveSnapshot_ = true;
     }
     info_.resize(1);
-    for (const TRow& row : snapshot_) {
+    reasons_.resize(1);
+    for (size_t i = 0; i < snapshot_.size(); ++i) {
+        const TRow& row = snapshot_[i];
         const std::string& cell = row.back();
         if (cell.empty()) continue;
         const TCellMarker marker = MarkerOf(cell);
@@ -152,9 +165,15 @@ void TResultsModel::ApplyResultFilter(TResultFilter filter)
                           (filter == TResultFilter::Successful && marker == TCellMarker::Successful) ||
                           (filter == TResultFilter::Unchanged && marker == TCellMarker::None) ||
                           (filter == TResultFilter::Failed && marker == TCellMarker::Failed);
-        if (keep) info_.push_back(row);
+        if (keep) {
+            info_.push_back(row);
+            reasons_.push_back(snapshotReasons_[i]);
+        }
     }
-    if (info_.size() == 1) info_.emplace_back(info_[0].size());
+    if (info_.size() == 1) {
+        info_.emplace_back(info_[0].size());
+        reasons_.emplace_back();
+    }
 }
 
 std::string TResultsModel::HtmlReport() const
@@ -178,11 +197,13 @@ std::string TResultsModel::HtmlReport() const
     line("</table>");
     line("<h3>Results</h3>");
     line("<table border=\"1\">");
-    for (const TRow& row : info_) {
+    for (size_t r = 0; r < info_.size(); ++r) {
+        const TRow& row = info_[r];
         html += "<tr>";
         for (size_t c = 0; c + 1 < row.size(); ++c) html += "<td>" + HtmlEscape(row[c]) + "</td>";
         const std::string& status = row.back();
-        html += "<td>";
+        const std::string& reason = RowReason(r);
+        html += reason.empty() ? "<td>" : "<td title=\"" + HtmlEscape(reason) + "\">";
         if (!status.empty()) {
             if (static_cast<unsigned char>(status.back()) >= 5) {
                 html += HtmlEscape(status);

@@ -30,8 +30,9 @@ public:
 
     // The next file of a replace run: its path becomes a new row.
     void AddFileRow(const std::string& path);
-    // The outcome of the file in the last row, and the totals.
-    void ShowFileResult(int status, int stage, std::int32_t count, std::int64_t sizeBefore, std::int64_t sizeAfter);
+    // The outcome of the file in the last row, and the totals; reason: why it failed (may be empty).
+    void ShowFileResult(int status, int stage, std::int32_t count, std::int64_t sizeBefore, std::int64_t sizeAfter,
+                        const std::string& reason = {});
     // A rename run's line and the status of its last row.
     void ShowRenameLine(const std::string& line);
     void ShowRenameStatus(int status);
@@ -46,6 +47,8 @@ public:
     // Rows shown, row 0 being the headers; each has the run's column count.
     const std::vector<TRow>& Rows() const { return info_; }
     size_t DataRowCount() const { return info_.size() - 1; }
+    // Why the file of a row (an index into Rows()) failed; empty when nothing was said.
+    const std::string& RowReason(size_t row) const;
     // The totals grid: five rows (headers, "All files", "All unchanged", "All successful",
     // "All failed"), five columns in a replace run and two in a rename run.
     const std::vector<TRow>& Totals() const { return status_; }
@@ -71,8 +74,10 @@ private:
     TTextLookup texts_;
     int mode_ = kReplaceRun;
     std::vector<TRow> info_;
+    std::vector<std::string> reasons_;   // one per row of info_
     std::vector<TRow> status_;
     std::vector<TRow> snapshot_;
+    std::vector<std::string> snapshotReasons_;
     bool haveSnapshot_ = false;
     bool runFinished_ = false;
     bool aborted_ = false;

@@ -1,6 +1,7 @@
 // The batch replace worker: file macros, skipped folders, panel flags, sizes.
 #include "BatchTestSupport.h"
 
+#include "support/FaultInjector.h"
 #include "support/TempDir.h"
 
 #include "jobs/BatchReplacer.h"
@@ -23,6 +24,7 @@ struct Outcome {
     std::int64_t before;
     std::int64_t after;
     std::uint32_t flags;
+    std::string reason;
 };
 
 class RecordingHost : public batch::TBatchReplacerHost {
@@ -37,9 +39,9 @@ public:
         return true;
     }
     void OnFileStatus(const TFileResult& report) override { flags_ = report.flags; }
-    void OnFileResult(int status, int, std::int32_t count, std::int64_t before, std::int64_t after) override
+    void OnFileResult(const jobs::TFileReport& r) override
     {
-        outcomes.push_back({status, count, before, after, flags_});
+        outcomes.push_back({r.Status, r.Count, r.SizeBefore, r.SizeAfter, flags_, r.Reason.Describe()});
     }
     std::vector<Outcome> outcomes;
 
@@ -131,6 +133,26 @@ TEST(BatchWorker, PanelFlagsAndSizes)
     EXPECT_EQ(batch::BatchReportFlags(engines::kResultNotSupported), 0xD2u);
     EXPECT_EQ(worker.FilesDone(), 5);
     EXPECT_EQ(worker.Replacements(), 1);
+}
+
+TEST(BatchWorker, AFailedFileSaysWhy)
+{
+    TempDir dir;
+    const auto table = tableOf({{"cat", "tiger"}});
+    const std::string full = dir.write("full.txt", "cat"), next = dir.write("next.txt", "cat");
+    RecordingHost host({full, next});
+    batch::TBatchReplacer worker(host, table, compiled(table), false);
+    {
+        FaultInjector faults;
+        faults.failWrite(ENOSPC, 0, 1);
+        worker.Run();
+    }
+    ASSERT_EQ(host.outcomes.size(), 2u);
+    EXPECT_EQ(host.outcomes[0].status, engines::kResultFailed);
+    EXPECT_EQ(host.outcomes[0].reason, "writing the temporary file: No space left on device");
+    EXPECT_EQ(readFile(full), "cat");
+    EXPECT_EQ(host.outcomes[1].status, engines::kResultSuccessful);
+    EXPECT_EQ(host.outcomes[1].reason, "");
 }
 
 TEST(BatchWorker, StopEndsTheRunBetweenFiles)

@@ -34,9 +34,9 @@ struct Host : Base {
         return true;
     }
     void OnFileStatus(const TFileResult&) override {}
-    void OnFileResult(int status, int extra, std::int32_t count, std::int64_t, std::int64_t) override
+    void OnFileResult(const jobs::TFileReport& r) override
     {
-        outcomes.push_back({status, extra, count});
+        outcomes.push_back({r.Status, r.Extra, r.Count});
     }
     std::deque<std::string> files;
     std::vector<Outcome> outcomes;

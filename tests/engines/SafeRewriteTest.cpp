@@ -329,7 +329,7 @@ TEST(SafeRewrite, FileChangedDuringTheRunFailsAndKeepsTheNewBytes)
             result = engine.ProcessFile(file);
         }
         EXPECT_EQ(result, kResultFailed) << c.name;
-        EXPECT_EQ(engine.FailReason, kChangedDuringRun) << c.name;
+        EXPECT_EQ(engine.Reason.Describe(), kChangedDuringRun) << c.name;
         EXPECT_EQ(test::readFile(file), "one two one appended") << c.name;
         EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"grow.log"}) << c.name;
     }
@@ -358,7 +358,7 @@ TEST(SafeRewrite, LongestNamesAreRewrittenAndSayWhyABackupCannotBeMade)
         const TReplaceRequest rq = test::request("old", "new");
         TTextReplacer engine(nullptr, kModeReplace, &rq, c.backup);
         EXPECT_EQ(engine.ReplaceInFile(file), c.result) << c.name;
-        EXPECT_EQ(engine.FailReason, c.reason) << c.name;
+        EXPECT_EQ(engine.Reason.Describe(), c.reason) << c.name;
         const bool changed = c.result == kResultSuccessful;
         EXPECT_EQ(test::readFile(file), changed ? "new text" : "old text") << c.name;
         EXPECT_EQ(test::readFile(dir / (c.file.substr(0, c.file.size() - 1) + "0")), "someone's file") << c.name;

@@ -3,6 +3,7 @@
 
 #include "engines/ResultCodes.h"
 #include "jobs/Replacer.h"
+#include "support/FaultInjector.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -41,9 +42,10 @@ public:
         return true;
     }
     void OnFileStatus(const TFileResult& report) override { reports.push_back(report); }
-    void OnFileResult(int status, int extra, std::int32_t count, std::int64_t before, std::int64_t after) override
+    void OnFileResult(const TFileReport& r) override
     {
-        results.push_back({status, extra, count, before, after});
+        results.push_back({r.Status, r.Extra, r.Count, r.SizeBefore, r.SizeAfter});
+        reasons.push_back(r.Reason);
         if (afterResult) afterResult();
     }
     void OnRunEnded(int finalState) override { ended.push_back(finalState); }
@@ -53,6 +55,7 @@ public:
     int asked = 0;
     std::vector<TFileResult> reports;
     std::vector<Result> results;
+    std::vector<engines::TReason> reasons;
     std::vector<int> ended;
     std::function<void()> afterResult;
 };
@@ -114,6 +117,7 @@ public:
     std::int64_t FileSize() const override { return 42; }
     std::int32_t ReplaceCount() const override { return 0; }
     int Extra() const override { return 5; }
+    TReason Reason() const override { return EngineReason("the document is encrypted"); }
     TEngineSetup setup;
 };
 
@@ -137,6 +141,46 @@ TEST(ReplaceWorker, DocumentEnginesComeFromTheFactoryOncePerKind)
     EXPECT_EQ(host.results[0], (Result{kResultFailed, 5, 0, 42, 1}));
     EXPECT_EQ(host.results[1], (Result{kResultFailed, 5, 0, 42, 1}));
     EXPECT_EQ(host.results[2].status, kResultNotSupported);
+    EXPECT_EQ(host.reasons[1].Describe(), "the document is encrypted");
+    EXPECT_TRUE(host.reasons[2].empty());
+}
+
+TEST(ReplaceWorker, AFailedSystemCallIsTheFilesReason)
+{
+    const struct {
+        const char* name;
+        std::function<void(test::FaultInjector&)> arm;
+        std::string reason;
+    } cases[] = {
+        {"disk full", [](auto& f) { f.failWrite(ENOSPC, 0, 1); }, "writing the temporary file: No space left on device"},
+        {"flush", [](auto& f) { f.failFsync(EIO, 0, 1); }, "replacing the file: Input/output error"},
+        {"rename", [](auto& f) { f.failRename(EACCES, 0, 1); }, "replacing the file: Permission denied"},
+        // The first read looks for the file's encoding.
+        {"read", [](auto& f) { f.failRead(EIO, 1, 1); }, "reading the file: Input/output error"},
+        {"temporary file",
+         [](auto& f) {
+             f.openFilter("a.txt0");
+             f.failOpen(EROFS, 0, 1);
+         },
+         "creating the temporary file: Read-only file system"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const std::string failing = dir.write("a.txt", "cat"), next = dir.write("b.txt", "cat");
+        RecordingHost host({failing, next});
+        TReplacer worker(host, job(kModeReplace, "cat", "lion"));
+        test::FaultInjector faults;
+        c.arm(faults);
+        worker.Execute();
+        ASSERT_EQ(host.results.size(), 2u);
+        EXPECT_EQ(host.results[0].status, kResultFailed);
+        EXPECT_EQ(host.reasons[0].Describe(), c.reason);
+        EXPECT_EQ(test::readFile(failing), "cat");
+        // The next file starts with a clean slate.
+        EXPECT_EQ(host.results[1].status, kResultSuccessful);
+        EXPECT_TRUE(host.reasons[1].empty()) << host.reasons[1].Describe();
+    }
 }
 
 TEST(ReplaceWorker, StopBetweenFilesEndsTheRun)

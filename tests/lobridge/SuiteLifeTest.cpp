@@ -53,9 +53,9 @@ public:
         return true;
     }
     void OnFileStatus(const TFileResult&) override {}
-    void OnFileResult(int status, int extra, std::int32_t count, std::int64_t, std::int64_t) override
+    void OnFileResult(const jobs::TFileReport& r) override
     {
-        rows.push_back({files[next_ - 1], status, extra, count});
+        rows.push_back({files[next_ - 1], r.Status, r.Extra, r.Count});
     }
 
 private:

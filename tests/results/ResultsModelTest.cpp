@@ -104,6 +104,22 @@ TEST(ResultsModel, FiltersWorkOnTheFirstSnapshot)
     model.ApplyResultFilter(TResultFilter::All);
     EXPECT_EQ(names(), (std::vector<std::string>{"ok", "same", "gone", "doc", "bad"}));
 
+    // Each row keeps its own reason through every filter.
+    TResultsModel why;
+    for (const auto& [name, status, reason] : {std::tuple{"ok", kResultSuccessful, ""},
+                                               std::tuple{"bad", kResultFailed, "opening the file: Permission denied"},
+                                               std::tuple{"worse", kResultFailed, "not a regular file"}}) {
+        why.AddFileRow(name);
+        why.ShowFileResult(status, 0, 0, 1, 1, reason);
+    }
+    why.ApplyResultFilter(TResultFilter::Failed);
+    EXPECT_EQ(why.RowReason(1), "opening the file: Permission denied");
+    EXPECT_EQ(why.RowReason(2), "not a regular file");
+    why.ApplyResultFilter(TResultFilter::All);
+    EXPECT_EQ(why.RowReason(1), "");
+    EXPECT_EQ(why.RowReason(3), "not a regular file");
+    EXPECT_EQ(why.RowReason(9), "");
+
     TResultsModel none = runOf({{"a", kResultUnchanged, 0, 0, 1, 1}});
     none.ApplyResultFilter(TResultFilter::Failed);
     ASSERT_EQ(none.Rows().size(), 2u);   // one empty data row
@@ -159,8 +175,15 @@ TEST(HtmlReport, CellsAreEscapedAndStatusesColoured)
         {"/t/b.txt", kResultFailed, 3, 0, 1, 1},
         {"/t/c.txt", kResultNotFound, 0, 0, 0, -1},
     });
+    model.AddFileRow("/t/d.txt");
+    model.ShowFileResult(kResultFailed, 0, 0, 1, 1, "writing \"<tmp>\": No space left on device");
     model.AddFileRow("/t/stopped.txt");
     const std::string html = model.HtmlReport();
+    // The reason is the status cell's title, escaped like every cell.
+    EXPECT_NE(html.find("<td title=\"writing &quot;&lt;tmp&gt;&quot;: No space left on device\">"
+                        "<font color=#FF0000>failed</font></td></tr>\r\n"),
+              std::string::npos)
+        << html;
     EXPECT_NE(html.find("<tr><td>/t/&lt;script&gt;&amp;&quot;x&#39;.txt</td><td>5</td><td>6</td><td>1</td><td>1</td>"
                         "<td><font color=#00C800>successful</font></td></tr>\r\n"),
               std::string::npos);

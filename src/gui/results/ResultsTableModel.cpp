@@ -37,9 +37,16 @@ QVariant ResultsTableModel::data(const QModelIndex& index, int role) const
     if (!index.isValid()) return {};
     const std::string raw = cell(index.row(), index.column());
     switch (role) {
-    case Qt::DisplayRole:
-    case Qt::ToolTipRole:
-        return fromUtf8(results::TextOf(raw));
+    case Qt::DisplayRole: return fromUtf8(results::TextOf(raw));
+    case Qt::ToolTipRole: {
+        // A failed row says why in every cell's tip, under the cell's own text.
+        QString tip = fromUtf8(results::TextOf(raw));
+        if (which_ == Grid::Rows) {
+            const std::string& reason = model_.RowReason(static_cast<std::size_t>(index.row()) + 1);
+            if (!reason.empty()) tip += (tip.isEmpty() ? "" : "\n") + fromUtf8(reason);
+        }
+        return tip;
+    }
     case Qt::ForegroundRole:
         switch (results::MarkerOf(raw)) {
         case results::TCellMarker::Failed: return QColor(255, 0, 0);

@@ -217,10 +217,10 @@ bool TViewRenReplacer::AddFileRow(ChosenFileSource& source, TChosenFile& item)
     return true;
 }
 
-void TViewRenReplacer::ShowFileResult(int status, int extra, std::int32_t count, std::int64_t sizeBefore,
-                                      std::int64_t sizeAfter)
+void TViewRenReplacer::ShowFileResult(const jobs::TFileReport& report)
 {
-    model_.ShowFileResult(status, extra, count, sizeBefore, sizeAfter);
+    model_.ShowFileResult(report.Status, report.Extra, report.Count, report.SizeBefore, report.SizeAfter,
+                          report.Reason.Describe());
     infoModel_->rowsChanged();
     statusModel_->rowsChanged();
 }
@@ -349,10 +349,9 @@ void ResultsWindowHost::OnFileStatus(const TFileResult& report)
     onGuiThread(&window_, [&] { source_.report(report); });
 }
 
-void ResultsWindowHost::OnFileResult(int status, int extra, std::int32_t count, std::int64_t sizeBefore,
-                                     std::int64_t sizeAfter)
+void ResultsWindowHost::OnFileResult(const jobs::TFileReport& report)
 {
-    onGuiThread(&window_, [&] { window_.ShowFileResult(status, extra, count, sizeBefore, sizeAfter); });
+    onGuiThread(&window_, [&] { window_.ShowFileResult(report); });
 }
 
 }  // namespace vrx::gui

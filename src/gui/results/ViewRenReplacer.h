@@ -45,7 +45,7 @@ public:
 
     // Handlers of the workers (user-interface thread).
     bool AddFileRow(ChosenFileSource& source, TChosenFile& item);
-    void ShowFileResult(int status, int extra, std::int32_t count, std::int64_t sizeBefore, std::int64_t sizeAfter);
+    void ShowFileResult(const jobs::TFileReport& report);
     void ShowRenameLine(const std::string& line);
     void ShowRenameStatus(int status);
     void RunEnded(int finalState);
@@ -108,8 +108,7 @@ public:
 
     bool OnGetNextFile(TChosenFile& item) override;
     void OnFileStatus(const TFileResult& report) override;
-    void OnFileResult(int status, int extra, std::int32_t count, std::int64_t sizeBefore,
-                      std::int64_t sizeAfter) override;
+    void OnFileResult(const jobs::TFileReport& report) override;
     // The window learns of the end from the worker's thread itself.
     void OnRunEnded(int) override {}
 

@@ -284,6 +284,15 @@ void ReplacerFormTest::statusCellsAreColouredByTheirMarker()
         QCOMPARE(grid.index(r, 1).data(Qt::DisplayRole).toString(), failed ? QString("?") : QString("10"));
     }
     QCOMPARE(grid.index(0, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight, Qt::AlignRight);
+
+    // A failed row's reason is in every cell's tip; a row without one tips its text only.
+    model.AddFileRow("/g");
+    model.ShowFileResult(1, 0, 0, 1, 1, "opening the file: Permission denied");
+    grid.rowsChanged();
+    const int last = grid.rowCount() - 1;
+    QCOMPARE(grid.index(last, 5).data(Qt::ToolTipRole).toString(), QString("failed\nopening the file: Permission denied"));
+    QCOMPARE(grid.index(last, 0).data(Qt::ToolTipRole).toString(), QString("/g\nopening the file: Permission denied"));
+    QCOMPARE(grid.index(0, 5).data(Qt::ToolTipRole).toString(), QString("failed"));
 }
 
 VRX_GUI_TEST_MAIN(ReplacerFormTest)
