@@ -5,10 +5,13 @@
 
 #include "panels/Choosing.h"
 
+#include <QDateTime>
 #include <QHeaderView>
+#include <QLocale>
 
 #include <filesystem>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 using vrx::gui::TBrowserForm;
@@ -208,6 +211,31 @@ private slots:
         QCOMPARE(dialog.value("Size"), QString("5 bytes"));
         QCOMPARE(dialog.value("Permissions"), QString("rw-r----- (0640)"));
         QVERIFY(!dialog.value("Type").isEmpty());
+    }
+
+    void propertiesWriteSizesAndTimesInTheUsersLocale()
+    {
+        vrx::test::TempDir dir;
+        const std::string path = dir.write("big.bin", std::string(1234567, 'x'));
+        const QDateTime written(QDate(2026, 3, 4), QTime(5, 6, 7));
+        const struct timespec times[2] = {{written.toSecsSinceEpoch(), 0}, {written.toSecsSinceEpoch(), 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        const struct {
+            const char* locale;
+            QString size;
+            QString modified;   // its start: the date, then the time with seconds
+        } kCases[] = {
+            {"de_DE", "1,18 MiB (1.234.567 bytes)", "04.03.26 05:06:07"},
+            {"en_US", "1.18 MiB (1,234,567 bytes)", "3/4/26 5:06:07"},
+        };
+        const QLocale before;
+        for (const auto& c : kCases) {
+            QLocale::setDefault(QLocale(c.locale));
+            vrx::gui::TPropertiesDialog dialog(QString::fromStdString(path));
+            QLocale::setDefault(before);
+            QCOMPARE(dialog.value("Size"), c.size);
+            QVERIFY2(dialog.value("Modified").startsWith(c.modified), qPrintable(dialog.value("Modified")));
+        }
     }
 
     void statusLineCountsTheChosenFiles()

@@ -698,6 +698,7 @@ void TOptions::PressedApply()
     const std::string name = row <= 0 ? std::string() : lstLanguage_->item(row)->text().toStdString();
     if (name != Translator().LanguageFileName()) {
         ChangeLanguage(Translator(), name, os::dataFolders());
+        context_.qtTexts.apply(Translator().LanguageFileName());
         ++languageSwitches_;
         Translate();
         if (form_ != nullptr) form_->TranslateMainForm();

@@ -5,9 +5,11 @@
 #include "core/FileTimes.h"
 #include "platform/FileInfo.h"
 
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QMimeDatabase>
 #include <QVBoxLayout>
 
@@ -34,6 +36,24 @@ QString ownerText(uid_t uid, gid_t gid)
                                   gr != nullptr ? QString::fromLocal8Bit(gr->gr_name) : QString::number(gid));
 }
 
+// This dialog is our own, so sizes and times follow the user's locale (the panels keep theirs).
+QString sizeText(std::int64_t bytes)
+{
+    const QLocale locale;
+    const QString exact = locale.toString(static_cast<qlonglong>(bytes)) + " bytes";
+    if (bytes < 1024) return exact;
+    return locale.formattedDataSize(bytes) + " (" + exact + ")";
+}
+
+QString timeText(os::FileTime time)
+{
+    const qint64 ms = static_cast<qint64>(time / 10000) - static_cast<qint64>(os::kEpochDifferenceSeconds) * 1000;
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(ms);
+    if (time == 0 || !local.isValid()) return "unknown";
+    const QLocale locale;
+    return locale.toString(local.date(), QLocale::ShortFormat) + " " + locale.toString(local.time(), QLocale::LongFormat);
+}
+
 }  // namespace
 
 TPropertiesDialog::TPropertiesDialog(const QString& path, QWidget* parent) : QDialog(parent)
@@ -52,13 +72,13 @@ TPropertiesDialog::TPropertiesDialog(const QString& path, QWidget* parent) : QDi
         if (info->isDirectory()) {
             std::int64_t files = 0;
             const std::int64_t bytes = DirectorySize(p, files);
-            add("Size", QString("%1 bytes in %2 files").arg(QString::fromStdString(FormatFileSize(bytes))).arg(files));
+            add("Size", QString("%1 in %2 files").arg(sizeText(bytes), QLocale().toString(static_cast<qlonglong>(files))));
         } else {
-            add("Size", QString::fromStdString(FormatFileSize(info->size)) + " bytes");
+            add("Size", sizeText(info->size));
         }
-        add("Modified", QString::fromStdString(FileTimeToText(info->writeTime)));
-        add("Accessed", QString::fromStdString(FileTimeToText(info->accessTime)));
-        add(info->hasBirthTime ? "Created" : "Changed", QString::fromStdString(FileTimeToText(info->creationTime)));
+        add("Modified", timeText(info->writeTime));
+        add("Accessed", timeText(info->accessTime));
+        add(info->hasBirthTime ? "Created" : "Changed", timeText(info->creationTime));
         add("Permissions", permissionText(info->mode));
         add("Owner", ownerText(info->owner, info->group));
         const QMimeType type = QMimeDatabase().mimeTypeForFile(path);

@@ -40,6 +40,7 @@ std::unique_ptr<ProgramContext> ProgramContext::start(const std::string& program
     translator.LoadDefaultTexts();
     const std::string language = ReadLanguageId(context->registryPath);
     if (!language.empty()) LoadLanguage(translator, language, os::dataFolders());
+    context->qtTexts.apply(translator.LanguageFileName());
     context->ini.load(context->settingsPath);
     context->settings = LoadMainSettings(context->ini, screenSize());
     prepareDrives(*context);

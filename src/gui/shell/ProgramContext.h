@@ -6,6 +6,7 @@
 #include "core/Settings.h"
 #include "drives/DriveList.h"
 #include "gui/base/UiText.h"
+#include "gui/shell/QtTranslations.h"
 #include "panels/Basket.h"
 #include "panels/DriveSource.h"
 
@@ -27,6 +28,7 @@ struct ProgramContext {
     // The last folder shown on each drive (mount point -> folder), shared by both panels.
     std::map<std::string, std::string> lastFolders;    // program-wide: both panels show their own view of it
     std::string startFolder;   // from the command line: the active panel opens it
+    QtTranslations qtTexts;    // Qt's own texts in the chosen language
 
     // Settings location, texts and language, drive list; in the start-up order.
     static std::unique_ptr<ProgramContext> start(const std::string& programFolder, const std::string& startFolder);

@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -71,6 +72,13 @@ std::map<QString, QString> visibleTexts(QWidget& window)
         texts["button " + b->objectName() + QString::number(n++)] = b->text();
     for (QLabel* l : window.findChildren<QLabel*>()) texts["label " + l->objectName() + QString::number(n++)] = l->text();
     return texts;
+}
+
+// A standard button as Qt itself labels it.
+QString cancelText()
+{
+    QDialogButtonBox box(QDialogButtonBox::Cancel);
+    return box.button(QDialogButtonBox::Cancel)->text();
 }
 
 // Without what differs between two shells: their folders, and free space that changes meanwhile.
@@ -359,6 +367,7 @@ private slots:
         QCOMPARE(child<QPushButton>(*shell.form->leftPanel(), "btnSendTobasket")->text(), QString("In den Korb"));   // panel
         QCOMPARE(shell.form->modeAction(vrx::gui::kModeReplacer)->text(), QString("Ersetzen"));   // tool
         QCOMPARE(dialog.windowTitle(), QString("Optionen"));                                   // the dialog itself
+        QCOMPARE(cancelText(), QString("Abbrechen"));                                          // Qt's own texts
         const auto translated = visibleTexts(*shell.form);
         int changed = 0;
         for (const auto& [key, text] : english) changed += translated.at(key) != text ? 1 : 0;
@@ -366,6 +375,7 @@ private slots:
         languages->setCurrentRow(0);
         dialog.btnApplyClick();
         QCOMPARE(dialog.languageSwitches(), 2);
+        QCOMPARE(cancelText(), QString("Cancel"));
         const auto back = visibleTexts(*shell.form);
         for (const auto& [key, text] : english) QCOMPARE(comparable(back.at(key)), comparable(text));
     }
