@@ -26,6 +26,10 @@ constexpr const char* kUsage =
     "\n"
     "  --table FILE       the table: a .rtbl table file, or a .csv file (find, replace, options)\n"
     "  --backup           keep the old content as NAME.bak (or .bak0, .bak1, ...)\n"
+    "  -n, --dry-run      change nothing: each file is worked on as a private copy and reported\n"
+    "                     as the real run would report it\n"
+    "  --diff             with the dry run, print the changes as a unified diff on standard\n"
+    "                     output (for patch -p0; the file lines go to standard error)\n"
     "  -r                 walk folders\n"
     "  --mask MASKS       with -r: only files matching these ;-separated masks (\"*.txt;*.md\")\n"
     "  --files-from FILE  also the paths listed in FILE, one per line (- for standard input)\n"
@@ -111,12 +115,16 @@ int batchCommand(int argc, char** argv)
     if (const auto exit = CollectRunFiles("batch", args.run, list)) return *exit;
 
     TFileRun run(list, args.run.Print);
+    args.run.Backup = args.run.Backup && !args.run.DryRun;
     batch::TBatchReplacer worker(run.Host, std::move(table), std::move(*compiled.block), args.run.Backup);
     batch::TOfficeBatchEngines documents(&worker.StopFlag(), args.run.Backup);
     lobridge::TSuiteBatchEngines suiteDocuments(&worker.StopFlag(), args.run.Backup, &documents);
     worker.SetDocumentEngines(&suiteDocuments);
     worker.DetectUtf16WithoutMark = args.detectUtf16;
     worker.UnmarkedCodePage = args.codePage;
+    std::optional<TDiffPrinter> diff;
+    TQuietPreview quiet;
+    UsePreview(worker, args.run, diff, run.Printer, quiet);
     RunWorker(worker, run, list, [] { return std::int64_t{0}; });
     return FinishRun("batch", args.run, list, run, worker.FinalState());
 }

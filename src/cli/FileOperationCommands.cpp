@@ -2,6 +2,7 @@
 
 #include "cli/CliSupport.h"
 #include "cli/Commands.h"
+#include "cli/FileRunCommand.h"
 #include "core/Translator.h"
 #include "fileops/ChosenPathList.h"
 #include "fileops/NameMask.h"
@@ -230,11 +231,16 @@ public:
 
     void runWorker(TOperations& worker) override
     {
+        const TInterruptWatch interrupts;
         worker.start();
         for (;;) {
             {
                 std::unique_lock lock(endLock_);
                 if (endSignal_.wait_for(lock, std::chrono::milliseconds(100), [this] { return ended_; })) break;
+            }
+            if (interrupts.Requested() && !worker.stopRequested()) {
+                stopped_ = true;
+                worker.requestStop();
             }
             const ProgressSnapshot progress = worker.progress().snapshot();
             const std::unique_lock lock(terminal_, std::try_to_lock);   // not while a question waits
@@ -249,6 +255,7 @@ public:
     int done() const { return done_; }
     int skipped() const { return skipped_; }
     int failed() const { return failed_; }
+    bool stopped() const { return stopped_; }
 
 private:
     ChosenPathList& chosen_;
@@ -265,6 +272,7 @@ private:
     int done_ = 0;
     int skipped_ = 0;
     int failed_ = 0;
+    bool stopped_ = false;
 };
 
 // Makes the missing folders of an absolute path, top down; errno and false when one cannot be made.
@@ -428,7 +436,8 @@ int runFileOperation(OperationKind kind, const char* command, int argc, char** a
     if (!options.json)
         std::cout << host.entries() << (host.entries() == 1 ? " entry: " : " entries: ") << host.done() << " done, "
                   << host.skipped() << " skipped, " << host.failed() << " failed\n";
-    return host.failed() > 0 ? kExitSomeFailed : kExitOk;
+    if (host.stopped()) std::cerr << "vrx " << command << ": stopped\n";
+    return host.failed() > 0 || host.stopped() ? kExitSomeFailed : kExitOk;
 }
 
 }  // namespace

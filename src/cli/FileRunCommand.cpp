@@ -1,5 +1,8 @@
 #include "cli/FileRunCommand.h"
 
+#include "core/ReadToEnd.h"
+#include "core/UnifiedDiff.h"
+#include "engines/ResultCodes.h"
 #include "jobs/Replacer.h"
 #include "platform/FileInfo.h"
 #include "platform/Files.h"
@@ -68,6 +71,13 @@ std::optional<int> TakeFileRunOption(std::string_view command, TArgumentScanner&
         return usageError(command, "option " + std::string(arg) + " takes no value");
     } else if (arg == "--backup") {
         args.Backup = true;
+    } else if (arg == "--dry-run" || arg == "-n") {
+        args.DryRun = true;
+    } else if (arg == "--diff") {
+        args.DryRun = true;
+        args.Diff = true;
+        args.Print.LinesToStandardError = true;
+        args.Print.MarkDocuments = true;
     } else if (arg == "-r" || arg == "--recursive") {
         args.Walk.Recursive = true;
     } else if (arg == "-0" || arg == "--null") {
@@ -137,12 +147,15 @@ TInterruptWatch::TInterruptWatch()
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, &oldInt_);
     sigaction(SIGTERM, &action, &oldTerm_);
+    // A closed terminal is one more way of saying stop; the file in hand is still finished.
+    sigaction(SIGHUP, &action, &oldHup_);
 }
 
 TInterruptWatch::~TInterruptWatch()
 {
     sigaction(SIGINT, &oldInt_, nullptr);
     sigaction(SIGTERM, &oldTerm_, nullptr);
+    sigaction(SIGHUP, &oldHup_, nullptr);
 }
 
 bool TInterruptWatch::Requested() const { return gInterrupted.load(); }
@@ -166,6 +179,16 @@ TFileRun::TFileRun(const TFileList& list, TPrintOptions print)
 {
     Model.SetResultsMode(results::kReplaceRun);
     Host.OnOutcome = [this](const jobs::TFileOutcome& outcome) { Printer.Outcome(outcome); };
+}
+
+void TDiffPrinter::OnPreview(const std::string& original, const std::string& changed, jobs::TDocumentKind kind, int status)
+{
+    if (kind != jobs::TDocumentKind::Plain || status != engines::kResultSuccessful) return;
+    std::string before, after;
+    const os::FileHandle a = os::openForReading(original);
+    const os::FileHandle b = os::openForReading(changed);
+    if (!a || !b || !ReadToEnd(a.get(), before) || !ReadToEnd(b.get(), after)) return;
+    printer_.Text(UnifiedDiff(before, after, original, original));
 }
 
 int FinishRun(std::string_view command, const TFileRunArguments& args, const TFileList& list, TFileRun& run,

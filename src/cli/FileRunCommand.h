@@ -4,6 +4,7 @@
 // progress and Ctrl+C, and the report and exit status after it.
 
 #include "cli/FileRunOutput.h"
+#include "jobs/Preview.h"
 
 #include <signal.h>
 
@@ -52,6 +53,8 @@ struct TFileRunArguments {
     std::string Report;
     std::string FilesFrom;        // --files-from: a list of paths ("-": standard input)
     bool NulSeparated = false;    // -0: that list's names end with NUL bytes
+    bool DryRun = false;          // --dry-run: change nothing, report what a run would do
+    bool Diff = false;            // --diff: and print the changes as a unified diff
     std::vector<std::string> Paths;
 };
 
@@ -71,6 +74,33 @@ std::optional<int> CheckFileRunArguments(std::string_view command, TFileRunArgum
 // Collects the files of the arguments, telling of folders that could not be read; an exit
 // status when the list cannot be made.
 std::optional<int> CollectRunFiles(std::string_view command, const TFileRunArguments& args, TFileList& list);
+
+// Prints a preview's changes of each plain file as a unified diff (labels: the path as given),
+// so that `patch -p0` makes exactly the change the real run would make.
+class TDiffPrinter : public jobs::TPreviewObserver {
+public:
+    explicit TDiffPrinter(TRunPrinter& printer) : printer_(printer) {}
+    void OnPreview(const std::string& original, const std::string& changed, jobs::TDocumentKind kind, int status) override;
+
+private:
+    TRunPrinter& printer_;
+};
+
+// The worker's preview, when the arguments ask for one.
+template <class Worker>
+void UsePreview(Worker& worker, const TFileRunArguments& args, std::optional<TDiffPrinter>& diff, TRunPrinter& printer,
+                jobs::TPreviewObserver& silent)
+{
+    if (!args.DryRun) return;
+    if (args.Diff) worker.SetPreview(&diff.emplace(printer));
+    else worker.SetPreview(&silent);
+}
+
+// A preview that shows nothing but the results.
+class TQuietPreview : public jobs::TPreviewObserver {
+public:
+    void OnPreview(const std::string&, const std::string&, jobs::TDocumentKind, int) override {}
+};
 
 // Wakes the waiting command line as soon as the worker has ended.
 class TCommandHost : public jobs::TResultsHost {
@@ -96,7 +126,7 @@ struct TFileRun {
     TCommandHost Host;
 };
 
-// Ctrl+C and SIGTERM ask for a stop while it lives; a second Ctrl+C ends the program at once.
+// Ctrl+C, SIGTERM and SIGHUP ask for a stop while it lives; a second one ends the program at once.
 class TInterruptWatch {
 public:
     TInterruptWatch();
@@ -106,7 +136,7 @@ public:
     bool Requested() const;
 
 private:
-    struct sigaction oldInt_ {}, oldTerm_ {};
+    struct sigaction oldInt_ {}, oldTerm_ {}, oldHup_ {};
 };
 
 // Progress over the list: the bytes of the finished files plus what is done of the current one.

@@ -2,6 +2,7 @@
 
 #include "core/Masks.h"
 #include "engines/ResultCodes.h"
+#include "jobs/DocumentEngines.h"
 #include "platform/FileInfo.h"
 #include "platform/FolderReader.h"
 #include "results/StatusCell.h"
@@ -149,7 +150,19 @@ void TRunPrinter::Outcome(const jobs::TFileOutcome& outcome)
     if (OutcomeFailed(outcome.Status)) anyFailed_ = true;
     if (options_.Quiet) return;
     bar_.clear();
-    std::cout << (options_.Json ? FileJson(outcome) : FileLine(outcome)) << '\n' << std::flush;
+    std::string line = options_.Json ? FileJson(outcome) : FileLine(outcome);
+    if (options_.MarkDocuments && jobs::TDocumentKindLists().DocumentKind(outcome.File.name) != jobs::TDocumentKind::Plain) {
+        if (options_.Json) line.insert(line.size() - 1, ",\"document\":true");
+        else line += "\t(document)";
+    }
+    (options_.LinesToStandardError ? std::cerr : std::cout) << line << '\n' << std::flush;
+}
+
+void TRunPrinter::Text(const std::string& text)
+{
+    const std::lock_guard lock(mutex_);
+    bar_.clear();
+    std::cout << text << std::flush;
 }
 
 void TRunPrinter::Progress(std::int64_t done, std::int64_t total, const std::string& label)
@@ -162,7 +175,8 @@ void TRunPrinter::Totals(const results::TResultsModel& model)
 {
     const std::lock_guard lock(mutex_);
     bar_.clear();
-    std::cout << (options_.Json ? TotalsJson(model, count_) : TotalsLine(model, count_)) << '\n' << std::flush;
+    (options_.LinesToStandardError ? std::cerr : std::cout)
+        << (options_.Json ? TotalsJson(model, count_) : TotalsLine(model, count_)) << '\n' << std::flush;
 }
 
 }  // namespace vrx::cli

@@ -65,6 +65,10 @@ std::string TotalsJson(const results::TResultsModel& model, std::int64_t count);
 struct TPrintOptions {
     bool Json = false;
     bool Quiet = false;   // no per-file output and no progress bar, only the totals
+    // A preview with a diff: the diff alone goes to standard output (for patch), the lines and
+    // totals to standard error, and documents (which have no diff) say so on their line.
+    bool LinesToStandardError = false;
+    bool MarkDocuments = false;
 };
 
 // Prints outcomes as they come (from any thread) and draws the progress bar between them.
@@ -74,6 +78,8 @@ public:
     void Outcome(const jobs::TFileOutcome& outcome);
     void Progress(std::int64_t done, std::int64_t total, const std::string& label);
     void Totals(const results::TResultsModel& model);
+    // Text for standard output as it is (a preview's diff), between the lines and the bar.
+    void Text(const std::string& text);
     std::int64_t Count() const { return count_; }
     bool AnyFailed() const { return anyFailed_; }
 

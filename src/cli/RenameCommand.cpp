@@ -3,6 +3,7 @@
 
 #include "cli/CliSupport.h"
 #include "cli/Commands.h"
+#include "cli/FileRunCommand.h"
 #include "renamer/RenameUndo.h"
 #include "renamer/Renamer.h"
 
@@ -171,6 +172,8 @@ public:
     void OnLogLine(TRenamer&, const std::string& line) override { lastLine_ = line; }
     void OnStatus(TRenamer& sender, std::int32_t) override
     {
+        // Between files: the one in hand has been moved (or put back) and is in the journal.
+        if (interrupts_.Requested()) sender.Terminate();
         progress_.update(static_cast<std::int64_t>(sender.handledCount()) + 1,
                          static_cast<std::int64_t>(sender.totalCount()), lastLine_);
     }
@@ -186,6 +189,7 @@ public:
     std::size_t failed() const { return failed_; }
 
 private:
+    const TInterruptWatch interrupts_;
     bool json_;
     Output& out_;
     ProgressBar progress_;
@@ -329,11 +333,12 @@ int renameCommand(int argc, char** argv)
 
     CommandLineHost host(json, out);
     TRenamer renamer(std::move(list), host, settings);
-    renamer.Execute();
+    const bool stopped = renamer.Execute() == kOutcomeStopped;
     host.finish();
     out.flush();
     if (!renamer.journalError().empty()) std::cerr << "vrx rename: " << renamer.journalError() << "\n";
-    return host.failed() == 0 ? kExitOk : kExitSomeFailed;
+    if (stopped) std::cerr << "vrx rename: stopped\n";
+    return host.failed() == 0 && !stopped ? kExitOk : kExitSomeFailed;
 }
 
 }  // namespace vrx::cli

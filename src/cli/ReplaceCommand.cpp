@@ -36,6 +36,10 @@ constexpr const char* kUsage =
     "                     WINDOWS-1251): the texts are converted to it, as --dos does with the DOS page\n"
     "  --detect-utf16     also treat files that look like UTF-16 without a byte-order mark as UTF-16\n"
     "  --backup           keep the old content as NAME.bak (or .bak0, .bak1, ...)\n"
+    "  -n, --dry-run      change nothing: each file is worked on as a private copy and reported\n"
+    "                     as the real run would report it\n"
+    "  --diff             with the dry run, print the changes as a unified diff on standard\n"
+    "                     output (for patch -p0; the file lines go to standard error)\n"
     "  -r                 walk folders\n"
     "  --mask MASKS       with -r: only files matching these ;-separated masks (\"*.txt;*.md\")\n"
     "  --files-from FILE  also the paths listed in FILE, one per line (- for standard input)\n"
@@ -140,7 +144,7 @@ int replaceCommand(int argc, char** argv)
     if (const auto exit = parse(argc, argv, args)) return *exit;
     if (!args.haveFind || args.input.Find.empty()) return usageError("replace", "--find needs a non-empty text");
     if (const auto exit = CheckFileRunArguments("replace", args.run)) return *exit;
-    args.input.CreateBackup = args.run.Backup;
+    args.input.CreateBackup = args.run.Backup && !args.run.DryRun;
 
     jobs::TReplaceJob job;
     try {
@@ -154,6 +158,9 @@ int replaceCommand(int argc, char** argv)
 
     TFileRun run(list, args.run.Print);
     jobs::TReplacer worker(run.Host, job, nullptr, lobridge::WithOfficeSuite(jobs::OfficeDocumentFactory));
+    std::optional<TDiffPrinter> diff;
+    TQuietPreview quiet;
+    UsePreview(worker, args.run, diff, run.Printer, quiet);
     RunWorker(worker, run, list, [&worker] { return worker.CurrentFileDone(); });
     return FinishRun("replace", args.run, list, run, worker.FinalState());
 }

@@ -2,19 +2,15 @@
 
 #include "engines/ResultCodes.h"
 #include "platform/Files.h"
+#include "platform/PrivateFolder.h"
 #include "platform/SystemCalls.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
-#include <cstdlib>
 #include <cstring>
-#include <vector>
 
 namespace vrx::engines {
 
@@ -27,43 +23,6 @@ std::string systemReason(const char* what, const std::string& path)
 {
     return std::string(what) + " " + path + ": " + std::strerror(errno);
 }
-
-// A private folder for the working copy, under $TMPDIR, removed with what is in it.
-class WorkFolder {
-public:
-    WorkFolder()
-    {
-        const char* tmp = std::getenv("TMPDIR");
-        const std::string base = tmp != nullptr && *tmp == '/' ? tmp : "/tmp";
-        static std::atomic<unsigned> counter{0};
-        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
-            const auto tick = std::chrono::steady_clock::now().time_since_epoch().count();
-            const std::string candidate = base + "/vrx-text-" + std::to_string(::getpid()) + "-" +
-                                          std::to_string(counter.fetch_add(1)) + "-" + std::to_string(tick & 0xFFFFFF);
-            if (os::mkdir(candidate.c_str(), 0700) == 0) path_ = candidate;
-            else if (errno != EEXIST) break;
-        }
-    }
-    ~WorkFolder()
-    {
-        if (path_.empty()) return;
-        if (DIR* dir = os::opendir(path_.c_str())) {
-            std::vector<std::string> names;
-            while (const dirent* entry = os::readdir(dir))
-                if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-                    names.emplace_back(entry->d_name);
-            os::closedir(dir);
-            for (const std::string& name : names) os::unlink((path_ + "/" + name).c_str());
-        }
-        os::rmdir(path_.c_str());
-    }
-    WorkFolder(const WorkFolder&) = delete;
-    WorkFolder& operator=(const WorkFolder&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 bool sameFile(const struct stat& a, const struct stat& b)
 {
@@ -110,7 +69,7 @@ int TEncodedRewrite::Run(TBaseReplacer& outer, const std::string& fileName, TDet
     if (os::fstat(source.get(), &before) != 0) return fail(systemReason("cannot examine", fileName));
     outer.FileSize = static_cast<std::int64_t>(before.st_size);
 
-    const WorkFolder work;
+    const os::PrivateFolder work("text");
     if (work.path().empty()) return fail(systemReason("cannot make a working folder for", fileName));
     const std::string workPath = work.path() + "/text";
     const auto decoder = MakeDecoder(encoding);

@@ -2,11 +2,14 @@
 
 #include "batch/BatchTextReplacer.h"
 #include "jobs/FileMacros.h"
+#include "jobs/Preview.h"
 #include "jobs/Replacer.h"
 #include "engines/EncodedRewrite.h"
 #include "engines/ResultCodes.h"
 #include "platform/FileInfo.h"
 #include "platform/Files.h"
+
+#include <optional>
 
 namespace vrx::batch {
 
@@ -60,25 +63,31 @@ int TBatchReplacer::Run()
     TChosenFile item;
     bool more = host_.OnGetNextFile(item);
     while (more && !stop_.load()) {
-        const std::string path = item.path();
-        const auto info = os::fileInfo(path);
+        const std::string original = item.path();
+        const auto info = os::fileInfo(original);
         if (info && info->isDirectory()) {
             more = host_.OnGetNextFile(item);
             continue;
         }
+        // A preview works on a copy; the rest of this pass never sees the original then.
+        std::optional<jobs::TPreviewCopy> preview;
+        if (preview_ != nullptr) preview.emplace(original);
+        const std::string& path = preview ? preview->enginePath() : original;
         jobs::TFileReport result;
         result.SizeBefore = os::fileSize64(path);
         result.Status = engines::kResultFailed;
         if (hasMacros_) {
             // A table that yields no block for this file keeps the previous one.
-            if (auto expanded = ExpandMacros(table_, path, fileCounter_, currentLocalDateTime())) {
+            if (auto expanded = ExpandMacros(table_, original, fileCounter_, currentLocalDateTime())) {
                 block_ = std::move(*expanded);
                 program_ = BatchProgram::compile(block_);
             }
             ++fileCounter_;
         }
         const jobs::TDocumentKind kind = kinds.DocumentKind(item.name);
-        if (kind != jobs::TDocumentKind::Plain) {
+        if (preview && !preview->ok()) {
+            result.Reason = engines::SystemReason("no private copy to preview on", errno);
+        } else if (kind != jobs::TDocumentKind::Plain) {
             if (documents_ && documents_->HasEngine(kind)) {
                 result.Status = documents_->ProcessFile(kind, path, block_, static_cast<int>(block_.size()),
                                                         result.Count, result.Extra);
@@ -109,6 +118,7 @@ int TBatchReplacer::Run()
         // Every outcome reports the size the file has now (-1 once it is gone), never a value
         // left over from the previous file.
         result.SizeAfter = result.Status == engines::kResultNotFound ? -1 : os::fileSize64(path);
+        if (preview && preview->copied()) preview_->OnPreview(original, path, kind, result.Status);
         if (report.flags & kResultNewSize) report.newSize = result.SizeAfter;
         host_.OnFileStatus(report);
         host_.OnFileResult(result);

@@ -7,6 +7,7 @@
 #include "batch/BatchProgram.h"
 #include "core/ChosenFile.h"
 #include "jobs/DocumentEngines.h"
+#include "jobs/Preview.h"
 #include "jobs/ReplacerHost.h"
 #include "tables/ReplacementTable.h"
 
@@ -50,6 +51,9 @@ public:
     TBatchReplacer& operator=(const TBatchReplacer&) = delete;
 
     void SetDocumentEngines(TBatchDocumentEngines* engines) { documents_ = engines; }
+    // A preview: every file is worked on as a copy, shown to the observer (not owned), and the
+    // files themselves stay as they are.
+    void SetPreview(jobs::TPreviewObserver* observer) { preview_ = observer; }
     // Plain files with a byte-order mark are changed in their own encoding; these add UTF-16
     // recognised without a mark and an 8-bit code page for files without one (empty: bytes).
     bool DetectUtf16WithoutMark = false;
@@ -82,6 +86,7 @@ private:
     bool createBackup_;
     bool hasMacros_ = false;
     TBatchDocumentEngines* documents_ = nullptr;
+    jobs::TPreviewObserver* preview_ = nullptr;
     std::size_t pieceSize_ = 0;
     std::atomic<bool> stop_{false};
     std::atomic<std::int64_t> filesDone_{0};

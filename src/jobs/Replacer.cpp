@@ -1,11 +1,14 @@
 #include "jobs/Replacer.h"
 #include "jobs/OfficeEngines.h"
+#include "jobs/Preview.h"
 
 #include "engines/EncodedRewrite.h"
 #include "engines/ResultCodes.h"
 #include "platform/FileInfo.h"
 #include "platform/Files.h"
 
+#include <cerrno>
+#include <optional>
 #include <stdexcept>
 
 namespace vrx::jobs {
@@ -65,15 +68,21 @@ void TReplacer::Wait()
 void TReplacer::processFile(const TChosenFile& item, TTextReplacer& text, TDocumentKindLists& kinds,
                             std::unique_ptr<TDocumentReplacer> (&documents)[4])
 {
-    const std::string path = item.path();
+    const std::string original = item.path();
     currentDone_.store(0, std::memory_order_relaxed);
-    const auto info = os::fileInfo(path);
+    const auto info = os::fileInfo(original);
     currentSize_.store(info ? info->size : 0, std::memory_order_relaxed);
+    // A preview works on a copy; the rest of this function never sees the original then.
+    std::optional<TPreviewCopy> preview;
+    if (preview_ != nullptr) preview.emplace(original);
+    const std::string& path = preview ? preview->enginePath() : original;
 
     TFileReport result;
     result.Status = kResultFailed;
     const TDocumentKind kind = kinds.DocumentKind(item.name);
-    if (kind == TDocumentKind::Plain) {
+    if (preview && !preview->ok()) {
+        result.Reason = SystemReason("no private copy to preview on", errno);
+    } else if (kind == TDocumentKind::Plain) {
         // The engine leaves these alone for a file it cannot open; do not report the last file's.
         text.FileSize = 0;
         text.ReplaceCount = 0;
@@ -112,6 +121,7 @@ void TReplacer::processFile(const TChosenFile& item, TTextReplacer& text, TDocum
     }
     // Failed files keep their content, so their size now is still worth showing.
     result.SizeAfter = result.Status == kResultNotFound ? -1 : os::fileSize64(path);
+    if (preview && preview->copied()) preview_->OnPreview(original, path, kind, result.Status);
     host_.OnFileStatus(PanelReport(result.Status, result.SizeAfter));
     host_.OnFileResult(result);
     filesDone_.fetch_add(1, std::memory_order_relaxed);

@@ -15,6 +15,8 @@
 
 namespace vrx::jobs {
 
+class TPreviewObserver;
+
 inline constexpr int kFinalStopped = 1;
 inline constexpr int kFinalCompleted = 2;
 
@@ -27,6 +29,10 @@ public:
     ~TReplacer();   // asks a running worker to stop and waits for it
     TReplacer(const TReplacer&) = delete;
     TReplacer& operator=(const TReplacer&) = delete;
+
+    // A preview: every file is worked on as a copy, shown to the observer (not owned), and the
+    // files themselves stay as they are.
+    void SetPreview(TPreviewObserver* observer) { preview_ = observer; }
 
     void Start();
     void Wait();
@@ -51,6 +57,7 @@ private:
     TReplaceJob job_;
     const TUserParameters* parameters_;
     TDocumentEngineFactory factory_;
+    TPreviewObserver* preview_ = nullptr;
     std::atomic<bool> stop_{false};
     std::atomic<int> finalState_{0};
     std::atomic<std::int64_t> filesDone_{0};

@@ -58,14 +58,20 @@ void TMoveSequence::carryOut(std::size_t i, const Report& report)
     }
 }
 
-bool TMoveSequence::moveToTemporary(const std::string& path, std::string& temporary)
+bool TMoveSequence::step(std::size_t i, const std::string& from, const std::string& to)
+{
+    if (beforeStep_) beforeStep_(i, from, to);
+    return os::renameNoReplace(from, to);
+}
+
+bool TMoveSequence::moveToTemporary(std::size_t i, const std::string& path, std::string& temporary)
 {
     const std::string folder = os::parentFolder(path);
     for (int attempt = 0; attempt < 1000; ++attempt) {
         const std::string candidate = os::joinPath(
             folder, "vrx-rename-" + std::to_string(::getpid()) + "-" + std::to_string(temporaryNumber_++) + ".tmp");
         if (targets_.count(PathKey(candidate, false)) != 0 || targets_.count(os::toLowerCase(candidate)) != 0) continue;
-        if (os::renameNoReplace(path, candidate)) {
+        if (step(i, path, candidate)) {
             temporary = candidate;
             return true;
         }
@@ -78,7 +84,7 @@ bool TMoveSequence::moveToTemporary(const std::string& path, std::string& tempor
 bool TMoveSequence::park(std::size_t i)
 {
     std::string temporary;
-    if (!moveToTemporary(current_[i], temporary)) return false;
+    if (!moveToTemporary(i, current_[i], temporary)) return false;
     occupants_.erase(key(current_[i], i));
     current_[i] = temporary;
     occupants_.emplace(key(temporary, i), i);
@@ -96,7 +102,7 @@ TMoveResult TMoveSequence::move(std::size_t i)
     bool moved = false;
     int error = 0;
     if (!caseOnly) {
-        moved = os::renameNoReplace(from, to);
+        moved = step(i, from, to);
         error = moved ? 0 : errno;
         if (!moved && error == EEXIST && os::parentFolder(from) == os::parentFolder(to) &&
             os::equalsIgnoreCase(os::baseName(from), os::baseName(to))) {
@@ -107,17 +113,17 @@ TMoveResult TMoveSequence::move(std::size_t i)
     std::string place = from;
     if (caseOnly) {
         std::string temporary;
-        if (!moveToTemporary(from, temporary)) {
+        if (!moveToTemporary(i, from, temporary)) {
             error = errno;
-        } else if (os::renameNoReplace(temporary, to)) {
+        } else if (step(i, temporary, to)) {
             moved = true;
         } else {
             error = errno;
-            place = os::renameNoReplace(temporary, from) ? from : temporary;
+            place = step(i, temporary, from) ? from : temporary;
         }
     }
     // A ring that could not close: the parked file goes back to its own name if that is free.
-    if (!moved && place != original && os::renameNoReplace(place, original)) place = original;
+    if (!moved && place != original && step(i, place, original)) place = original;
 
     TMoveResult result;
     occupants_.erase(key(from, i));

@@ -35,6 +35,10 @@ public:
 
     // Called just before move i is tried (the renamer creates the subfolders of a new name there).
     void setBeforeMove(std::function<void(std::size_t index)> beforeMove) { beforeMove_ = std::move(beforeMove); }
+    // Called before every single rename of the file of move i, also to and from a temporary
+    // name (the renamer's journal records each one before it happens).
+    using StepHook = std::function<void(std::size_t index, const std::string& from, const std::string& to)>;
+    void setBeforeStep(StepHook beforeStep) { beforeStep_ = std::move(beforeStep); }
 
     // Carries out move i unless it is done already, after the moves of this set that stand in
     // its way. report is called for every move carried out, in the order they happen.
@@ -50,7 +54,9 @@ private:
     bool park(std::size_t i);
     TMoveResult move(std::size_t i);
     // A free temporary name in the folder of path that no move of the set aims at.
-    bool moveToTemporary(const std::string& path, std::string& temporary);
+    bool moveToTemporary(std::size_t i, const std::string& path, std::string& temporary);
+    // renameNoReplace, announced to the step hook first.
+    bool step(std::size_t i, const std::string& from, const std::string& to);
 
     std::vector<TMove> moves_;
     std::vector<std::string> current_;   // where each file is now
@@ -59,6 +65,7 @@ private:
     std::unordered_set<std::string> targets_;                   // keys of every target
     unsigned temporaryNumber_ = 0;
     std::function<void(std::size_t)> beforeMove_;
+    StepHook beforeStep_;
 };
 
 }  // namespace vrx

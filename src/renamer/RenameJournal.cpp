@@ -75,6 +75,32 @@ std::vector<std::string_view> splitTabs(std::string_view line)
     }
 }
 
+void appendMove(std::string& text, char kind, const TJournalMove& move)
+{
+    text += kind;
+    text += '\t';
+    text += std::to_string(static_cast<unsigned long long>(move.identity.device));
+    text += '\t';
+    text += std::to_string(static_cast<unsigned long long>(move.identity.inode));
+    text += '\t';
+    text += std::to_string(move.identity.birth);
+    text += '\t';
+    appendEscaped(text, move.from);
+    text += '\t';
+    appendEscaped(text, move.to);
+    text += '\n';
+}
+
+void appendFolder(std::string& text, const std::string& folder)
+{
+    text += "D\t";
+    appendEscaped(text, folder);
+    text += '\n';
+}
+
+// Enough that 10 000 renames cost a few dozen flushes, few enough that a power cut loses little.
+constexpr int kStepsPerFlush = 256;
+
 }  // namespace
 
 std::string DefaultJournalPath() { return os::userDataFolder() + "/last-rename.journal"; }
@@ -82,26 +108,66 @@ std::string DefaultJournalPath() { return os::userDataFolder() + "/last-rename.j
 std::string JournalText(const TRenameJournal& journal)
 {
     std::string text(kHeader);
-    for (const TJournalMove& move : journal.moves) {
-        text += "M\t";
-        text += std::to_string(static_cast<unsigned long long>(move.identity.device));
-        text += '\t';
-        text += std::to_string(static_cast<unsigned long long>(move.identity.inode));
-        text += '\t';
-        text += std::to_string(move.identity.birth);
-        text += '\t';
-        appendEscaped(text, move.from);
-        text += '\t';
-        appendEscaped(text, move.to);
-        text += '\n';
-    }
-    for (const std::string& folder : journal.createdFolders) {
-        text += "D\t";
-        appendEscaped(text, folder);
-        text += '\n';
-    }
+    for (const TJournalMove& move : journal.moves) appendMove(text, 'M', move);
+    for (const std::string& folder : journal.createdFolders) appendFolder(text, folder);
+    for (const TJournalMove& step : journal.steps) appendMove(text, 'S', step);
     return text;
 }
+
+TJournalWriter::~TJournalWriter()
+{
+    if (fd_ >= 0) {
+        os::fsync(fd_);
+        os::close(fd_);
+    }
+}
+
+bool TJournalWriter::append(const std::string& record)
+{
+    if (fd_ < 0) {
+        // The header alone replaces the older journal: from here on, undo means this run.
+        const std::string header(kHeader);
+        if (!os::makeFolders(os::parentFolder(path_))) return false;
+        {
+            os::TemporarySibling file(path_, 0600);
+            if (!file.valid() || !os::writeAll(file.fd(), header.data(), header.size()) || !file.commit())
+                return false;
+        }
+        fd_ = os::open(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        if (fd_ < 0) return false;
+    }
+    // One write per record: a process killed after it still leaves the record in the file.
+    if (!os::writeAll(fd_, record.data(), record.size())) return false;
+    if (++unflushed_ >= kStepsPerFlush) {
+        unflushed_ = 0;
+        if (os::fsync(fd_) != 0) return false;
+    }
+    return true;
+}
+
+bool TJournalWriter::step(const TJournalMove& step)
+{
+    std::string record;
+    appendMove(record, 'S', step);
+    return append(record);
+}
+
+bool TJournalWriter::createdFolder(const std::string& folder)
+{
+    std::string record;
+    appendFolder(record, folder);
+    return append(record);
+}
+
+bool TJournalWriter::finish(const TRenameJournal& journal)
+{
+    if (fd_ >= 0) {
+        os::close(fd_);
+        fd_ = -1;
+    }
+    return WriteJournal(path_, journal);
+}
+
 
 bool WriteJournal(const std::string& path, const TRenameJournal& journal)
 {
@@ -130,16 +196,20 @@ TJournalRead ParseJournal(std::string_view text, TRenameJournal& out)
     std::string_view rest = text.substr(kHeader.size());
     while (!rest.empty()) {
         const size_t end = rest.find('\n');
-        if (end == std::string_view::npos) return TJournalRead::Damaged;   // cut short
+        if (end == std::string_view::npos) {
+            // A running journal's last step cut short by a crash: that rename never began.
+            if (rest.starts_with("S\t")) break;
+            return TJournalRead::Damaged;   // cut short
+        }
         const std::vector<std::string_view> fields = splitTabs(rest.substr(0, end));
         rest.remove_prefix(end + 1);
-        if (fields[0] == "M" && fields.size() == 6) {
+        if ((fields[0] == "M" || fields[0] == "S") && fields.size() == 6) {
             TJournalMove move;
             if (!parseNumber(fields[1], move.identity.device) || !parseNumber(fields[2], move.identity.inode) ||
                 !parseNumber(fields[3], move.identity.birth) || !unescape(fields[4], move.from) ||
                 !unescape(fields[5], move.to))
                 return TJournalRead::Damaged;
-            out.moves.push_back(std::move(move));
+            (fields[0] == "M" ? out.moves : out.steps).push_back(std::move(move));
         } else if (fields[0] == "D" && fields.size() == 2) {
             std::string folder;
             if (!unescape(fields[1], folder)) return TJournalRead::Damaged;

@@ -20,6 +20,32 @@ struct TJournalMove {
 struct TRenameJournal {
     std::vector<TJournalMove> moves;            // in the order they were carried out
     std::vector<std::string> createdFolders;    // in the order they were created
+    // Of a run that never finished: every single rename it was about to make, in order (a move
+    // may be several, through a temporary name); some of them may not have happened.
+    std::vector<TJournalMove> steps;
+};
+
+// The journal while a run goes: written before the first rename and added to before each one,
+// so a run that is killed can still be undone. Flushed to disk every so many steps.
+class TJournalWriter {
+public:
+    explicit TJournalWriter(std::string path) : path_(std::move(path)) {}
+    ~TJournalWriter();
+    TJournalWriter(const TJournalWriter&) = delete;
+    TJournalWriter& operator=(const TJournalWriter&) = delete;
+
+    // Each false with errno set; the first call replaces the older journal.
+    bool step(const TJournalMove& step);
+    bool createdFolder(const std::string& folder);
+    // Replaces the running journal by the run's complete one, atomically.
+    bool finish(const TRenameJournal& journal);
+    bool started() const { return fd_ >= 0; }
+
+private:
+    bool append(const std::string& record);
+    std::string path_;
+    int fd_ = -1;
+    int unflushed_ = 0;
 };
 
 // The journal's place in the user's data folder.

@@ -8,9 +8,50 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <unordered_map>
+#include <utility>
 
 namespace vrx {
+
+namespace {
+
+// The moves of a run that never finished, from the renames it was about to make: per file, its
+// name before the run and the last place of its steps where it really is (a step may not have
+// happened). Files found where they were before the run are left out.
+std::vector<TJournalMove> MovesOfSteps(const std::vector<TJournalMove>& steps)
+{
+    std::vector<TJournalMove> moves;
+    std::vector<std::vector<const TJournalMove*>> stepsOf;
+    std::map<std::pair<dev_t, ino_t>, std::size_t> fileOf;
+    for (const TJournalMove& step : steps) {
+        const auto [found, added] = fileOf.try_emplace({step.identity.device, step.identity.inode}, moves.size());
+        if (added) {
+            moves.push_back({step.from, {}, step.identity});
+            stepsOf.emplace_back();
+        }
+        stepsOf[found->second].push_back(&step);
+    }
+    std::vector<TJournalMove> out;
+    for (std::size_t k = 0; k < moves.size(); ++k) {
+        const auto isThere = [&](const std::string& path) {
+            TFileIdentity now;
+            return ReadFileIdentity(path, now) && now.sameAs(moves[k].identity);
+        };
+        std::string place;
+        for (auto step = stepsOf[k].rbegin(); step != stepsOf[k].rend() && place.empty(); ++step) {
+            if (isThere((*step)->to)) place = (*step)->to;
+            else if (isThere((*step)->from)) place = (*step)->from;
+        }
+        if (place == moves[k].from) continue;
+        // Nowhere to be found: undo reports it as gone from where the run last put it.
+        moves[k].to = place.empty() ? stepsOf[k].back()->to : place;
+        out.push_back(std::move(moves[k]));
+    }
+    return out;
+}
+
+}  // namespace
 
 TUndoResult UndoLastRename(const std::string& journalPath, const TFolderCaseProbe& probe)
 {
@@ -18,6 +59,7 @@ TUndoResult UndoLastRename(const std::string& journalPath, const TFolderCaseProb
     TRenameJournal journal;
     result.journal = ReadJournal(journalPath, journal);
     if (result.journal != TJournalRead::Ok) return result;
+    if (journal.moves.empty() && !journal.steps.empty()) journal.moves = MovesOfSteps(journal.steps);
 
     std::unordered_map<std::string, bool> caseByFolder;
     auto ignoresCase = [&](const std::string& path) {

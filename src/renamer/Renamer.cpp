@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 namespace vrx {
 
@@ -103,12 +104,24 @@ std::int32_t TRenamer::Execute()
         itemOf.push_back(i);
         moves.push_back({item.oldPath, item.newPath, item.ignoreCase});
     }
+    // Kept current as files move, so a run that is killed can be undone as far as it went.
+    std::optional<TJournalWriter> running;
+    if (!journalPath_.empty()) running.emplace(journalPath_);
+    int journalErrno = 0;
+    const auto recorded = [&](bool written) {
+        if (!written && journalErrno == 0) journalErrno = errno == 0 ? EIO : errno;
+    };
     TMoveSequence sequence(std::move(moves));
     sequence.setBeforeMove([&](std::size_t m) {
         const std::size_t i = itemOf[m];
         if (plan_.items[i].newName.find('/') == std::string::npos) return;
-        for (std::string& folder : CreateSubfolders(list_[i].folder, plan_.items[i].newName))
+        for (std::string& folder : CreateSubfolders(list_[i].folder, plan_.items[i].newName)) {
+            if (running && journalErrno == 0) recorded(running->createdFolder(folder));
             journal_.createdFolders.push_back(std::move(folder));
+        }
+    });
+    sequence.setBeforeStep([&](std::size_t m, const std::string& from, const std::string& to) {
+        if (running && journalErrno == 0) recorded(running->step({from, to, plan_.items[itemOf[m]].identity}));
     });
     const auto report = [&](std::size_t m, const TMoveResult& moved) {
         finish(itemOf[m], moved.moved ? kRenameSuccessful : kRenameFailed, moved.error, moved.finalPath);
@@ -122,9 +135,14 @@ std::int32_t TRenamer::Execute()
         else finish(i, kRenameFailed, 0, item.oldPath);
     }
 
-    if (!journalPath_.empty() && (!journal_.moves.empty() || !journal_.createdFolders.empty()) &&
-        !WriteJournal(journalPath_, journal_))
-        journalError_ = std::string("the undo journal could not be written: ") + std::strerror(errno);
+    const bool anything = !journal_.moves.empty() || !journal_.createdFolders.empty();
+    if (running && journalErrno == 0 && (anything || running->started()) && !running->finish(journal_))
+        journalErrno = errno == 0 ? EIO : errno;
+    if (running && journalErrno != 0) {
+        journalError_ = std::string("the undo journal could not be written: ") + std::strerror(journalErrno);
+        // An older journal left in place would make undo revert some earlier, unrelated run.
+        os::unlink(journalPath_.c_str());
+    }
     Outcome = terminated_ ? kOutcomeStopped : kOutcomeCompleted;
     return Outcome;
 }

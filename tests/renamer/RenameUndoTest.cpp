@@ -2,7 +2,12 @@
 
 #include "RenameSupport.h"
 
+#include "platform/SystemCalls.h"
+
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -27,6 +32,56 @@ struct Fixture {
     }
     TUndoResult undo() { return UndoLastRename(journal, [](const std::string&) { return false; }); }
 };
+
+// Ends the process without a word just before its n-th rename of a file, as kill -9 would.
+class KilledBeforeRename : public os::SystemCalls {
+public:
+    explicit KilledBeforeRename(int n) : left_(n), guard_(*this) {}
+    int renameat2(int a, const char* from, int b, const char* to, unsigned flags) override
+    {
+        if (std::string(to).find("journal") == std::string::npos && --left_ == 0) ::_exit(9);
+        return SystemCalls::renameat2(a, from, b, to, flags);
+    }
+
+private:
+    int left_;
+    os::ScopedSystemCalls guard_;
+};
+
+TEST(UndoLastRename, AfterAKillAtAnyStepPutsBackExactlyThatRun)
+{
+    // A ring through a parked temporary name, a chain and a plain rename: every step of them
+    // is a moment the run may die at.
+    const std::vector<std::string> names = {"x.y.z", "z.x.y", "y.z.x", "m.n.o", "o.m.n", "p.jpg"};
+    for (int killAt = 1;; ++killAt) {
+        Fixture f;
+        test::makeFiles(f.dir, names);
+        test::makeFiles(f.dir, {"earlier"});
+        f.run({"earlier"}, test::maskSettings("earlier-run"));   // the journal of an older run
+        const auto before = test::folderContents(f.dir);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            KilledBeforeRename killer(killAt);
+            RecordingHost host;
+            TRenamer renamer(test::listOf(f.dir, names), host, test::maskSettings("[E]", "[N]"));
+            renamer.setJournalPath(f.journal);
+            renamer.Execute();
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        const TUndoResult undone = f.undo();
+        EXPECT_EQ(undone.journal, TJournalRead::Ok) << killAt;
+        for (const TUndoLine& line : undone.lines) EXPECT_EQ(line.status, kRenameSuccessful) << killAt << line.from;
+        EXPECT_EQ(test::folderContents(f.dir), before) << "killed before rename " << killAt;
+        if (WEXITSTATUS(status) == 0) {
+            EXPECT_GT(killAt, 6);   // the run went through: every step was tried
+            break;
+        }
+    }
+}
 
 TEST(UndoLastRename, RestoresEveryNameAfterChainsRingsAndNewFolders)
 {
