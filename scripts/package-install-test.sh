@@ -16,6 +16,7 @@ if ! command -v debootstrap >/dev/null; then
 fi
 
 root=$(mktemp -d /var/tmp/vornix-root.XXXXXX)
+chmod 755 "$root"   # a system root: programs that drop their privileges must reach it
 cleanup() {
   for mount in dev/pts dev proc; do umount "$root/$mount" 2>/dev/null || true; done
   # Only a root whose mounts are gone is deleted, so nothing of the host goes with it.

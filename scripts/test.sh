@@ -8,5 +8,7 @@ export QT_QPA_PLATFORM=offscreen
 scratch=$(mktemp -d)
 trap 'chmod -R u+w "$scratch" 2>/dev/null; rm -rf "$scratch" || true' EXIT
 export XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data"
+# As root, the packages are also installed into a fresh Debian root and removed again.
+[ "$(id -u)" -eq 0 ] && export VRX_FRESH_ROOT_TEST=1
 cd "${VRX_BUILD_DIR:-$top/build}"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 900

@@ -58,6 +58,7 @@ DriveBar::DriveBar(QWidget* parent) : QWidget(parent), group_(new QButtonGroup(t
     favoritesButton_->setPopupMode(QToolButton::InstantPopup);
     favoritesButton_->setIcon(QApplication::style()->standardIcon(QStyle::SP_DirHomeIcon));
     favoritesButton_->setObjectName("FavoritesButton");
+    favoritesButton_->setAccessibleName("Favorite folders");   // an icon alone says nothing to a screen reader
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 

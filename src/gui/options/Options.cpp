@@ -447,6 +447,7 @@ void TOptions::showEvent(QShowEvent* event)
 void TOptions::Translate()
 {
     setWindowTitle(text(900));
+    tvOptions_->setAccessibleName(text(900));   // the list of the dialog's pages
     for (auto [widget, id] : captions_) {
         const QString t = text(id);
         if (auto* b = qobject_cast<QAbstractButton*>(widget))

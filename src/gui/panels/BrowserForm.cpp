@@ -173,6 +173,8 @@ void TBrowserForm::buildWidgets()
     model_ = new PanelGridModel(this);
     grid_ = new PanelGridView(this);
     grid_->setObjectName("sgBrowser");
+    // A screen reader announces the list by the folder it shows.
+    connect(this, &TBrowserForm::folderChanged, grid_, [this] { grid_->setAccessibleName(currentFolder()); });
     grid_->setModel(model_);
     grid_->setEmptyText(text(1));
     sgTitle_->setMainTable(grid_);

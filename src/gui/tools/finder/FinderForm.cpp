@@ -353,6 +353,11 @@ void TFinderForm::Translate(int base)
     chkNotOlderThen_->setText(t(15));
     for (int i = 0; i < 5; ++i) cmbRange_->setItemText(i, t(16 + i));
     chkFindFilesSize_->setText(t(21));
+    // The fields after a check box are named by its text for screen readers.
+    dtpDateFirst_->setAccessibleName(t(13).remove('&'));
+    dtpDateEnd_->setAccessibleName(t(14).remove('&'));
+    spNotOlder_->setAccessibleName(t(15).remove('&'));
+    spSize_->setAccessibleName(t(21).remove('&'));
     for (int i = 0; i < 3; ++i) cmbSign_->setItemText(i, t(22 + i));
     for (int i = 0; i < 3; ++i) cmbSize_->setItemText(i, t(25 + i));
     gbAttributes_->setTitle(t(28));
