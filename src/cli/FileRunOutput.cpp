@@ -120,8 +120,9 @@ std::string FileJson(const jobs::TFileOutcome& o)
     return "{\"path\":" + jsonString(o.File.path()) + ",\"status\":" + jsonString(StatusText(o.Status, o.Extra)) +
            ",\"code\":" + std::to_string(o.Status) + ",\"detail\":" + std::to_string(o.Extra) +
            ",\"count\":" + std::to_string(countOf(o)) + ",\"size_before\":" + sizeJson(before) +
-           ",\"size_after\":" + sizeJson(o.SizeAfter) + ",\"reason\":" + jsonString(o.Reason.Describe()) +
-           ",\"errno\":" + std::to_string(o.Reason.Errno) + "}";
+           ",\"size_after\":" + sizeJson(o.SizeAfter) +
+           (o.Encoding.empty() ? std::string() : ",\"encoding\":" + jsonString(o.Encoding)) +
+           ",\"reason\":" + jsonString(o.Reason.Describe()) + ",\"errno\":" + std::to_string(o.Reason.Errno) + "}";
 }
 
 std::string TotalsLine(const results::TResultsModel& m, std::int64_t count)

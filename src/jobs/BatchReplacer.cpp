@@ -98,6 +98,7 @@ int TBatchReplacer::Run()
         } else {
             engine.Reason = {};
             const auto encoding = engines::DetectFileEncoding(path, DetectUtf16WithoutMark, UnmarkedCodePage);
+            if (encoding) result.Encoding = engines::EncodingName(*encoding);
             if (encoding && encoding->encoding != engines::TextEncoding::Bytes) {
                 TBatchTextReplacer unicode(&stop_, false);
                 if (pieceSize_ > 0) unicode.SetPieceSize(pieceSize_);

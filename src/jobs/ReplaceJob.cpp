@@ -1,5 +1,7 @@
 #include "jobs/ReplaceJob.h"
 
+#include "platform/CodePage.h"
+
 #include <stdexcept>
 
 namespace vrx::jobs {
@@ -53,6 +55,7 @@ TReplaceJob PrepareReplaceJob(const TReplaceInput& input, TUserParameters* param
     TRequestOptions unicode = options;
     unicode.DosCharset = false;
     job.UnicodeRequest = options.DosCharset ? InitReplacerStructure(find, replace, unicode) : job.Request;
+    if (options.DosCharset) job.UnmarkedEncoding = options.OemCodePage.empty() ? os::defaultOemCodePage() : options.OemCodePage;
 
     if (parameters != nullptr) {
         if (mode == kModeInsertBetween) parameters->SetDefault("sizeOfFirstPart", std::to_string(job.FirstPartLen));

@@ -35,6 +35,8 @@ struct TReplaceJob {
     engines::TReplaceRequest UnicodeRequest;
     std::int32_t UnicodeFirstPartLen = 0;
     bool DetectUtf16WithoutMark = false;
+    // What files without a mark are read as: "bytes", or the code page the texts were converted to.
+    std::string UnmarkedEncoding = "bytes";
 };
 
 bool IsReplaceMode(int mode);

@@ -88,6 +88,8 @@ void TReplacer::processFile(const TChosenFile& item, TTextReplacer& text, TDocum
         text.ReplaceCount = 0;
         text.Reason = {};
         const auto encoding = DetectFileEncoding(path, job_.DetectUtf16WithoutMark);
+        if (encoding)
+            result.Encoding = encoding->encoding == TextEncoding::Bytes ? job_.UnmarkedEncoding : EncodingName(*encoding);
         if (encoding && encoding->encoding != TextEncoding::Bytes) {
             TTextReplacer unicode(&stop_, job_.Mode, &job_.UnicodeRequest, false);
             unicode.FirstPartLen = job_.UnicodeFirstPartLen;

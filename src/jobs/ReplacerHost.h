@@ -7,6 +7,7 @@
 #include "engines/Reason.h"
 
 #include <cstdint>
+#include <string>
 
 namespace vrx::jobs {
 
@@ -19,6 +20,9 @@ struct TFileReport {
     std::int64_t SizeBefore = 0;
     std::int64_t SizeAfter = 0;
     engines::TReason Reason;
+    // The encoding a plain file was read in ("bytes", "UTF-8", "UTF-16LE", a code page ...);
+    // empty for documents and files that were never read.
+    std::string Encoding;
 };
 
 class TReplacerHost {

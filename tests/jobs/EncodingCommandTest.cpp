@@ -162,6 +162,33 @@ TEST(EncodingCommand, EveryEncodingIsFoundAndChangedInItsOwnForm)
     }
 }
 
+TEST(EncodingCommand, JsonSaysWhichEncodingEachFileWasReadIn)
+{
+    vrx::test::TempDir dir;
+    const std::string plain = dir.write("plain.txt", "word");
+    const std::string marked = dir.write("marked.txt", "\xFE\xFF" + encoded("word", "UTF-16BE", dir));
+    const std::string table = dir.write("t.rtbl", "word=Wort\r\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::string plainEncoding;
+    };
+    const Case cases[] = {
+        {{"replace", "--find", "word", "--with", "Wort"}, "bytes"},
+        {{"replace", "--find", "word", "--with", "Wort", "--code-page", "KOI8-R"}, "KOI8-R"},
+        {{"batch", "--table", table}, "bytes"},
+        {{"batch", "--table", table, "--code-page", "KOI8-R"}, "KOI8-R"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{vrx()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.insert(args.end(), {"--json", "--dry-run", plain, marked});
+        const std::string out = run(args).out;
+        EXPECT_NE(out.find("\"path\":\"" + plain + "\""), std::string::npos) << out;
+        EXPECT_NE(out.find("\"encoding\":\"" + c.plainEncoding + "\""), std::string::npos) << c.args[0] << out;
+        EXPECT_NE(out.find("\"encoding\":\"UTF-16BE\""), std::string::npos) << c.args[0] << out;
+    }
+}
+
 TEST(EncodingCommand, BatchInACodePageRefusesWhatThePageCannotHold)
 {
     vrx::test::TempDir dir;

@@ -70,7 +70,7 @@ TEST(FailureReasonCommand, FailedLinesSayWhy)
     ProgramRun r = runAsUser({"replace", "--json", "--find", "cat", "--with", "dog", fine});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("\"status\":\"successful\",\"code\":2,\"detail\":0,\"count\":1,\"size_before\":5,"
-                         "\"size_after\":5,\"reason\":\"\",\"errno\":0}"),
+                         "\"size_after\":5,\"encoding\":\"bytes\",\"reason\":\"\",\"errno\":0}"),
               std::string::npos)
         << r.out;
     r = runAsUser({"replace", "--find", "dog", "--with", "cat", fine});
