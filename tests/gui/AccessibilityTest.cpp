@@ -1,7 +1,14 @@
 // Every control a keyboard or a screen reader reaches has a name to announce, in each mode of
-// the main window and in the Options dialog.
+// the main window, in the Options dialog and in the smaller dialogs (queries, questions, the
+// drive choice, properties, tips, help).
 
+#include "gui/drives/DriveWidgets.h"
+#include "gui/fileops/OperationDialogs.h"
+#include "gui/fileops/StandardQuery.h"
+#include "gui/help/HelpWindow.h"
 #include "gui/options/Options.h"
+#include "gui/panels/PropertiesDialog.h"
+#include "gui/tips/DidYouKnow.h"
 #include "gui/shell/MainForm.h"
 #include "support/GuiTestMain.h"
 #include "support/TempDir.h"
@@ -13,6 +20,8 @@
 #include <QTabWidget>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -76,6 +85,39 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&options));
         if (const QStringList unnamed = unnamedControls(options); !unnamed.isEmpty())
             report << "options: " + unnamed.join(", ");
+        QVERIFY2(report.isEmpty(), qPrintable(report.join("\n")));
+    }
+
+    void dialogsNameTheirControls()
+    {
+        vrx::test::TempDir dir;
+        const std::string file = dir.write("notes.txt", "hello");
+        vrx::drives::DriveList drives;
+        drives.build(vrx::drives::kWithBasket);
+        vrx::fileops::Question overwrite;
+        overwrite.type = vrx::fileops::QuestionType::Overwrite;
+        overwrite.firstPath = file;
+        overwrite.secondPath = file;
+        int showTips = 1;
+        using Make = std::function<std::unique_ptr<QWidget>()>;
+        const std::pair<const char*, Make> kDialogs[] = {
+            {"copy query", [] { return std::make_unique<vrx::gui::TStandardQuery>(vrx::gui::TStandardQuery::Form::CopyMove); }},
+            {"delete query", [] { return std::make_unique<vrx::gui::TStandardQuery>(vrx::gui::TStandardQuery::Form::Delete); }},
+            {"mask query", [] { return std::make_unique<vrx::gui::TStandardQuery>(vrx::gui::TStandardQuery::Form::Mask); }},
+            {"overwrite question", [&] { return std::make_unique<vrx::gui::TCopyConfirmationForm>(overwrite); }},
+            {"drive choice", [&] { return std::make_unique<vrx::gui::TChoiceDrive>(drives, 0, vrx::gui::TChoiceDrive::Texts{}); }},
+            {"properties", [&] { return std::make_unique<vrx::gui::TPropertiesDialog>(QString::fromStdString(file)); }},
+            {"tips", [&] { return std::make_unique<vrx::gui::TDidYouKnow>(showTips); }},
+            {"help", [] { return std::make_unique<vrx::gui::THelpWindow>(); }},
+        };
+        QStringList report;
+        for (const auto& [name, make] : kDialogs) {
+            const std::unique_ptr<QWidget> dialog = make();
+            dialog->show();
+            QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+            if (const QStringList unnamed = unnamedControls(*dialog); !unnamed.isEmpty())
+                report << QString(name) + ": " + unnamed.join(", ");
+        }
         QVERIFY2(report.isEmpty(), qPrintable(report.join("\n")));
     }
 };

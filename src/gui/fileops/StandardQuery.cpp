@@ -44,6 +44,7 @@ TStandardQuery::TStandardQuery(Form form, QWidget* parent) : QDialog(parent), fo
     cbForSelectFiles_ = new TMoxComboBox(this);
     cbForSelectFiles_->setObjectName("cbForSelectFiles");
     column->addWidget(cbForSelectFiles_);
+    setQuestion(lblInfo_->text());
     chkSend_ = new QCheckBox(uiText(1204).isEmpty() ? QString("Send to Bas&ket") : uiText(1204), this);
     chkSend_->setObjectName("chkSend");
     connect(chkSend_, &QCheckBox::toggled, this, [this](bool on) {
@@ -78,7 +79,13 @@ TStandardQuery::TStandardQuery(Form form, QWidget* parent) : QDialog(parent), fo
     else btnOK_->setFocus();
 }
 
-void TStandardQuery::setQuestion(const QString& text) { lblInfo_->setText(text); }
+void TStandardQuery::setQuestion(const QString& text)
+{
+    lblInfo_->setText(text);
+    // The question names the field for screen readers (no buddy: a name with "&" would lose it).
+    edInfo_->setAccessibleName(text);
+    cbForSelectFiles_->setAccessibleName(text);
+}
 QString TStandardQuery::question() const { return lblInfo_->text(); }
 void TStandardQuery::setTarget(const QString& target)
 {

@@ -59,6 +59,7 @@ THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     column->setContentsMargins(0, 0, 0, 0);
     browser_ = new QTextBrowser(this);
     browser_->setObjectName("helpBrowser");
+    browser_->setAccessibleName(windowTitle());
     browser_->setOpenLinks(false);
     column->addWidget(browser_);
     // Pages link to each other by name; web addresses go to the desktop's browser.
@@ -100,6 +101,7 @@ bool THelpWindow::showPage(const QString& topic)
     browser_->setSearchPaths({QFileInfo(path).absolutePath()});
     browser_->setSource(QUrl::fromLocalFile(path));
     setWindowTitle(browser_->documentTitle().isEmpty() ? QString("Vornix Help") : browser_->documentTitle());
+    browser_->setAccessibleName(windowTitle());   // the page's title, for screen readers
     return true;
 }
 
