@@ -9,6 +9,7 @@
 #include "lobridge/SuiteEngines.h"
 #include "platform/CodePage.h"
 
+#include <charconv>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
@@ -29,6 +30,11 @@ constexpr const char* kUsage =
     "  --ending TEXT      between: the text that ends what is replaced (both texts stay)\n"
     "  --case             match letter case exactly (default: ignore it)\n"
     "  --whole-word       match whole words only\n"
+    "  --regex            TEXT is a regular expression (PCRE2, as in Perl); in the --with text\n"
+    "                     $0 is the match, $1 ... its groups, ${name} a named group, $$ a \"$\"\n"
+    "                     (modes replace, delete, before, after and count; plain files only)\n"
+    "  --match-reach SIZE with --regex: how far one match may reach, in bytes or with k or M\n"
+    "                     (default 1M); a file where a match would need more fails\n"
     "  --dos              texts in the DOS (OEM) character set\n"
     "  --dos-code-page CP the DOS code page for --dos, an iconv name (implies --dos; default\n"
     "                     from the locale: CP866 for Cyrillic ones, else CP437; CP850 for Western Europe)\n"
@@ -65,7 +71,8 @@ constexpr const char* kUsage =
     "Examples:\n"
     "  vrx replace --find colour --with color -r --mask \"*.txt;*.md\" docs/\n"
     "  vrx replace --find TODO --mode count -r src/\n"
-    "  vrx replace --find Draft --with Final --case --backup notes.txt\n";
+    "  vrx replace --find Draft --with Final --case --backup notes.txt\n"
+    "  vrx replace --regex --find '(\\w+)@example\\.com' --with '$1@example.org' -r docs/\n";
 
 std::optional<int> modeByName(std::string_view name)
 {
@@ -78,6 +85,21 @@ std::optional<int> modeByName(std::string_view name)
     for (const auto& [n, mode] : kModes)
         if (n == name) return mode;
     return std::nullopt;
+}
+
+// A size in bytes, or with k or M; at least 1k, at most 1024M.
+bool parseReach(std::string_view text, std::size_t& out)
+{
+    std::size_t unit = 1;
+    if (!text.empty() && (text.back() == 'k' || text.back() == 'K')) unit = 1u << 10;
+    if (!text.empty() && text.back() == 'M') unit = 1u << 20;
+    if (unit != 1) text.remove_suffix(1);
+    std::size_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return false;
+    if (value > (std::size_t{1} << 30) / unit) return false;
+    out = value * unit;
+    return out >= 1024;
 }
 
 struct Arguments {
@@ -103,6 +125,10 @@ std::optional<int> parse(int argc, char** argv, Arguments& args)
             if (!scanner.TakeValue(args.input.Replace)) return usageError("replace", "--with needs a text");
         } else if (arg == "--ending") {
             if (!scanner.TakeValue(args.input.Ending)) return usageError("replace", "--ending needs a text");
+        } else if (arg == "--match-reach") {
+            std::string text;
+            if (!scanner.TakeValue(text) || !parseReach(text, args.input.RegexReach))
+                return usageError("replace", "--match-reach needs a size from 1k to 1024M (for example 64k or 4M)");
         } else if (arg == "--mode") {
             std::string name;
             if (!scanner.TakeValue(name)) return usageError("replace", "--mode needs a mode");
@@ -117,6 +143,8 @@ std::optional<int> parse(int argc, char** argv, Arguments& args)
             args.input.CaseSensitive = true;
         } else if (arg == "--whole-word") {
             args.input.WholeWord = true;
+        } else if (arg == "--regex") {
+            args.input.Regex = true;
         } else if (arg == "--dos") {
             args.input.DosCharset = true;
         } else if (arg == "--dos-code-page") {

@@ -57,6 +57,32 @@ TReplaceJob PrepareReplaceJob(const TReplaceInput& input, TUserParameters* param
     job.UnicodeRequest = options.DosCharset ? InitReplacerStructure(find, replace, unicode) : job.Request;
     if (options.DosCharset) job.UnmarkedEncoding = options.OemCodePage.empty() ? os::defaultOemCodePage() : options.OemCodePage;
 
+    if (input.Regex) {
+        if (mode == kModeInsertBetween || atEnds)
+            throw TRegexInputError("a regular expression goes with the modes replace, delete, before, after and count",
+                                   {});
+        if (input.DosCharset)
+            throw TRegexInputError("a regular expression is matched in UTF-8 text, not in the DOS character set", {});
+        TRegexError error;
+        std::shared_ptr<const TRegex> regex = TRegex::Compile(input.Find, input.CaseSensitive, input.WholeWord, error);
+        if (!regex)
+            throw TRegexInputError("the regular expression does not compile at offset " + std::to_string(error.Offset) +
+                                       ": " + error.Message,
+                                   error);
+        if (mode != kModeJustFind) {
+            auto replacement = std::make_shared<TRegexReplacement>();
+            if (mode == kModeInsertAfter) replacement->AppendGroup(0);
+            if (mode != kModeDelete && !replacement->Parse(input.Replace, *regex, error))
+                throw TRegexInputError("the replace text cannot be used at offset " + std::to_string(error.Offset) +
+                                           ": " + error.Message,
+                                       error);
+            if (mode == kModeInsertBefore) replacement->AppendGroup(0);
+            job.RegexReplacement = std::move(replacement);
+        }
+        job.Regex = std::move(regex);
+        job.RegexReach = input.RegexReach;
+    }
+
     if (parameters != nullptr) {
         if (mode == kModeInsertBetween) parameters->SetDefault("sizeOfFirstPart", std::to_string(job.FirstPartLen));
         parameters->SetDefault("TypeOfReplacing", std::to_string(mode));

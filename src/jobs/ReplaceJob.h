@@ -4,10 +4,14 @@
 // the insert-between split, the OEM conversion, and the run's parameter values.
 
 #include "core/UserParameters.h"
+#include "engines/RegexPattern.h"
+#include "engines/RegexStream.h"
 #include "engines/ReplaceRequest.h"
 #include "engines/TextMatcher.h"
 
 #include <cstdint>
+#include <memory>
+#include <stdexcept>
 #include <string>
 
 namespace vrx::jobs {
@@ -23,6 +27,19 @@ struct TReplaceInput {
     std::string OemCodePage;            // empty: the default OEM code page
     bool CreateBackup = true;
     bool DetectUtf16WithoutMark = false;
+    // Find is a regular expression and Replace its replace text ($1, ${name}, $$).
+    bool Regex = false;
+    std::size_t RegexReach = engines::kDefaultRegexReach;   // how far one match may reach
+};
+
+// The regular expression or its replace text does not compile: PCRE2's message and the offset.
+class TRegexInputError : public std::invalid_argument {
+public:
+    TRegexInputError(const std::string& what, engines::TRegexError error)
+        : std::invalid_argument(what), Error(std::move(error))
+    {
+    }
+    engines::TRegexError Error;
 };
 
 struct TReplaceJob {
@@ -35,6 +52,11 @@ struct TReplaceJob {
     engines::TReplaceRequest UnicodeRequest;
     std::int32_t UnicodeFirstPartLen = 0;
     bool DetectUtf16WithoutMark = false;
+    // A regular-expression run (plain files only; documents are not supported then): the
+    // pattern, and what a match becomes (none when only counting).
+    std::shared_ptr<const engines::TRegex> Regex;
+    std::shared_ptr<const engines::TRegexReplacement> RegexReplacement;
+    std::size_t RegexReach = engines::kDefaultRegexReach;
     // What files without a mark are read as: "bytes", or the code page the texts were converted to.
     std::string UnmarkedEncoding = "bytes";
 };
@@ -42,7 +64,9 @@ struct TReplaceJob {
 bool IsReplaceMode(int mode);
 
 // Builds the job. Throws std::invalid_argument for an unknown mode, an empty find text (the
-// window never starts then) or an unknown OEM code page. When parameters is set, records
+// window never starts then) or an unknown OEM code page; TRegexInputError for a regular
+// expression or replace text that does not compile, or a mode it does not go with (modes
+// replace, delete, before, after and count do). When parameters is set, records
 // "TypeOfReplacing", "CreateBackUpCopy", "sizeOfFirstPart" (mode 32) and "MSWORD_WHOLEWORD".
 TReplaceJob PrepareReplaceJob(const TReplaceInput& input, TUserParameters* parameters = nullptr);
 

@@ -3,6 +3,7 @@
 #include "jobs/Preview.h"
 
 #include "engines/EncodedRewrite.h"
+#include "engines/RegexReplacer.h"
 #include "engines/ResultCodes.h"
 #include "platform/FileInfo.h"
 #include "platform/Files.h"
@@ -82,6 +83,8 @@ void TReplacer::processFile(const TChosenFile& item, TTextReplacer& text, TDocum
     const TDocumentKind kind = kinds.DocumentKind(item.name);
     if (preview && !preview->ok()) {
         result.Reason = SystemReason("no private copy to preview on", errno);
+    } else if (job_.Regex) {
+        processWithRegex(path, kind, result);
     } else if (kind == TDocumentKind::Plain) {
         // The engine leaves these alone for a file it cannot open; do not report the last file's.
         text.FileSize = 0;
@@ -127,6 +130,33 @@ void TReplacer::processFile(const TChosenFile& item, TTextReplacer& text, TDocum
     host_.OnFileStatus(PanelReport(result.Status, result.SizeAfter));
     host_.OnFileResult(result);
     filesDone_.fetch_add(1, std::memory_order_relaxed);
+}
+
+void TReplacer::processWithRegex(const std::string& path, TDocumentKind kind, TFileReport& result)
+{
+    if (kind != TDocumentKind::Plain) {
+        result.Status = kResultNotSupported;
+        result.Reason = EngineReason("a regular expression reads plain text files only");
+        return;
+    }
+    TRegexReplacer engine(&stop_, *job_.Regex, job_.RegexReplacement.get(), job_.CreateBackup, job_.RegexReach);
+    engine.Progress = &currentDone_;
+    const auto encoding = DetectFileEncoding(path, job_.DetectUtf16WithoutMark);
+    if (encoding && encoding->encoding != TextEncoding::Bytes) {
+        TRegexReplacer unicode(&stop_, *job_.Regex, job_.RegexReplacement.get(), false, job_.RegexReach);
+        unicode.Progress = &currentDone_;
+        TEncodedRewrite rewrite;
+        result.Status = rewrite.Run(engine, path, *encoding, job_.Mode != kModeJustFind, [&](const std::string& work) {
+            const int status = unicode.ProcessFile(work);
+            return TWorkResult{status, unicode.ReplaceCount};
+        });
+        result.Reason = EncodedReason(rewrite, engine, unicode);
+    } else {
+        result.Status = engine.ProcessFile(path);
+        result.Reason = engine.Reason;
+    }
+    result.SizeBefore = engine.FileSize;
+    result.Count = engine.ReplaceCount;
 }
 
 void TReplacer::Execute()

@@ -52,6 +52,7 @@ public:
 private:
     void processFile(const TChosenFile& item, engines::TTextReplacer& text, TDocumentKindLists& kinds,
                      std::unique_ptr<TDocumentReplacer> (&documents)[4]);
+    void processWithRegex(const std::string& path, TDocumentKind kind, TFileReport& result);
 
     TReplacerHost& host_;
     TReplaceJob job_;

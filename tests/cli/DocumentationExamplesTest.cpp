@@ -28,6 +28,7 @@ void makeTree(const TempDir& home)
     home.write("docs/a.txt", "The colour red.\n");
     home.write("docs/b.md", "colour\n");
     home.write("docs/c.rst", "colour\n");
+    home.write("docs/mail.txt", "write to bob@example.com on 2024-12-21\n");
     home.write("docs/long.txt", std::string(3000, 'x'));   // two whole kilobytes
     home.write("src/main.c", "// TODO one\n// TODO two\n");
     home.write("fixes.rtbl", "colour=color");
@@ -64,6 +65,10 @@ const std::vector<Expected>& expectations()
          .files = {{"docs/a.txt", "The color red.\n"}, {"docs/b.md", "color\n"}, {"docs/c.rst", "colour\n"}}},
         {.example = "vrx replace --find colour --with color -r docs/",
          .files = {{"docs/a.txt", "The color red.\n"}, {"docs/c.rst", "color\n"}}},
+        {.example = R"(vrx replace --regex --find '(\w+)@example\.com' --with '$1@example.org' -r docs/)",
+         .files = {{"docs/mail.txt", "write to bob@example.org on 2024-12-21\n"}, {"docs/a.txt", "The colour red.\n"}}},
+        {.example = R"(vrx replace --regex --find '(\d{4})-(\d\d)-(\d\d)' --with '$3.$2.$1' -r docs/)",
+         .files = {{"docs/mail.txt", "write to bob@example.com on 21.12.2024\n"}}},
         {.example = "vrx replace --find TODO --mode count -r src/",
          .output = {"2 replacements"},
          .files = {{"src/main.c", "// TODO one\n// TODO two\n"}}},
