@@ -9,8 +9,10 @@
 #include "support/TempDir.h"
 
 #include <QCheckBox>
+#include <QDateTimeEdit>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QMouseEvent>
 #include <QToolButton>
@@ -55,7 +57,20 @@ private slots:
     void duplicatesShowLocationAndNeverSort();
     void briefViewListsEveryFileWithItsFolder();
     void choosingKeysAndRightDrag();
+    void datePickersWriteTheLocalesDatesWithTheWholeYear();
 };
+
+void FinderFormTest::datePickersWriteTheLocalesDatesWithTheWholeYear()
+{
+    const QLocale before;
+    for (const auto& [locale, format] : {std::pair{"de_DE", "dd.MM.yyyy"}, {"en_US", "M/d/yyyy"}, {"en_GB", "dd/MM/yyyy"}}) {
+        QLocale::setDefault(QLocale(locale));
+        Fixture f;
+        QLocale::setDefault(before);
+        for (const char* picker : {"dtpDateFirst", "dtpDateEnd"})
+            QCOMPARE(f.child<QDateTimeEdit>(picker)->displayFormat(), QString(format));
+    }
+}
 
 void FinderFormTest::controlRules()
 {

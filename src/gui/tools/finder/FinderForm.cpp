@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QLocale>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -101,6 +102,18 @@ private:
 
 }  // namespace
 
+namespace {
+
+QString PickerDateFormat(const QLocale& locale)
+{
+    // The locale's short date, with the whole year: a two-digit year cannot say 1926 or 2026.
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    if (!format.contains("yyyy")) format.replace("yy", "yyyy");
+    return format;
+}
+
+}  // namespace
+
 TFinderForm::TFinderForm(ToolHost& host, IniFile& ini, QWidget* parent) : QWidget(parent), host_(host), ini_(ini)
 {
     const ToolPageFrame frame = MakeToolPageFrame(this, "FinderForm");
@@ -176,12 +189,12 @@ TFinderForm::TFinderForm(ToolHost& host, IniFile& ini, QWidget* parent) : QWidge
     chkDateBetween_ = check(tsAdvansed_, "chkDateBetween");
     dtpDateFirst_ = new QDateTimeEdit(tsAdvansed_);
     dtpDateFirst_->setObjectName("dtpDateFirst");
-    dtpDateFirst_->setDisplayFormat("dd.MM.yyyy");
+    dtpDateFirst_->setDisplayFormat(PickerDateFormat(QLocale()));
     dtpDateFirst_->setCalendarPopup(true);
     lblAnd_ = new QLabel(tsAdvansed_);
     dtpDateEnd_ = new QDateTimeEdit(tsAdvansed_);
     dtpDateEnd_->setObjectName("dtpDateEnd");
-    dtpDateEnd_->setDisplayFormat("dd.MM.yyyy");
+    dtpDateEnd_->setDisplayFormat(PickerDateFormat(QLocale()));
     dtpDateEnd_->setCalendarPopup(true);
     advanced->addWidget(chkDateBetween_, 3, 0, 1, 2);
     auto* dates = new QHBoxLayout;
