@@ -48,7 +48,7 @@ public:
 
 struct ScanResult {
     bool ok = true;
-    std::int32_t replaceCount = 0;
+    std::int64_t replaceCount = 0;
     // Candidates stepped over the whole input: the scan's cost, which stays linear in the
     // input for every table.
     std::int64_t work = 0;

@@ -9,7 +9,7 @@
 namespace vrx::batch {
 
 std::string BatchReplaceInText(std::string_view text, const TBatchBlock& block, int pairCount,
-                               std::int32_t& replaceCount)
+                               std::int64_t& replaceCount)
 {
     replaceCount = 0;
     if (text.empty()) return {};

@@ -13,6 +13,6 @@ namespace vrx::batch {
 
 // Uses the first pairCount records of the block; replaceCount receives the replacements.
 std::string BatchReplaceInText(std::string_view text, const TBatchBlock& block, int pairCount,
-                               std::int32_t& replaceCount);
+                               std::int64_t& replaceCount);
 
 }  // namespace vrx::batch

@@ -98,7 +98,7 @@ int TBatchTextReplacer::BatchReplaceInFile(const std::string& fileName, const TB
 
 std::string TBatchTextReplacer::BatchReplaceInText(std::string_view text, const TBatchBlock& block, int pairCount)
 {
-    std::int32_t count = 0;
+    std::int64_t count = 0;
     std::string out = batch::BatchReplaceInText(text, block, pairCount, count);
     ReplaceCount = count;
     return out;

@@ -56,7 +56,7 @@ void walk(const std::string& folder, const TPartFilterList& masks, TFileList& li
 }
 
 // A failed file is untouched: whatever the engine counted before it failed was not replaced.
-std::int32_t countOf(const jobs::TFileOutcome& o)
+std::int64_t countOf(const jobs::TFileOutcome& o)
 {
     return (o.Status == engines::kResultFailed || o.Status == engines::kResultNotFound) ? 0 : o.Count;
 }

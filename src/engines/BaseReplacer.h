@@ -50,7 +50,7 @@ public:
     bool CreateBackup = true;
     const std::atomic<bool>* Owner = nullptr;
     std::int64_t FileSize = 0;      // size of the file in hand, taken when it is opened
-    std::int32_t ReplaceCount = 0;  // replacements (or occurrences) in the file in hand
+    std::int64_t ReplaceCount = 0;  // replacements (or occurrences) in the file in hand
     // When set, the bytes of the file in hand read so far, for a progress display to poll.
     std::atomic<std::int64_t>* Progress = nullptr;
     // Why the file in hand failed; cleared when a file is opened. The first reason found stays:

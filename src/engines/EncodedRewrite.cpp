@@ -97,7 +97,7 @@ int TEncodedRewrite::Run(TBaseReplacer& outer, const std::string& fileName, TDet
     }
 
     const TWorkResult result = engine(workPath);
-    outer.ReplaceCount = static_cast<std::int32_t>(result.count);
+    outer.ReplaceCount = result.count;
     if (!changesFiles || result.status != kResultSuccessful) return result.status;
 
     TRewriteFiles files;

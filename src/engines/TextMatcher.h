@@ -52,7 +52,7 @@ public:
     // Handles the n bytes just put into pieceBuffer(); last: they end the input. False when
     // the output failed.
     bool process(size_t n, bool last);
-    std::int32_t count() const { return count_; }
+    std::int64_t count() const { return count_; }
 
 private:
     struct ByteCursor {
@@ -99,7 +99,7 @@ private:
     bool startPrevDelim_ = true;  // the start of the input is a word boundary
     bool betweenOpen_ = false;    // insert between: a first part was seen, the ending is sought
     std::int64_t insertAt_ = 0;   // insert between: output position just after that first part
-    std::int32_t count_ = 0;
+    std::int64_t count_ = 0;
     bool ok_ = true;
 };
 

@@ -32,7 +32,7 @@ public:
     virtual bool HasEngine(jobs::TDocumentKind kind) const = 0;
     // The per-file result code; count and extra (the stage reached) from the engine.
     virtual int ProcessFile(jobs::TDocumentKind kind, const std::string& path, const TBatchBlock& block,
-                            int pairCount, std::int32_t& count, int& extra) = 0;
+                            int pairCount, std::int64_t& count, int& extra) = 0;
     // Why the last file failed; empty when the code says it all.
     virtual engines::TReason Reason() const { return {}; }
 };

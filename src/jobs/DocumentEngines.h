@@ -40,7 +40,7 @@ public:
     virtual ~TDocumentReplacer() = default;
     virtual int ProcessFile(const std::string& path) = 0;   // a per-file result code
     virtual std::int64_t FileSize() const = 0;
-    virtual std::int32_t ReplaceCount() const = 0;
+    virtual std::int64_t ReplaceCount() const = 0;
     virtual int Extra() const = 0;                           // stage reached, 0 when none
     // Why the last file failed (or was not supported); empty when the code says it all.
     virtual engines::TReason Reason() const { return {}; }
@@ -64,7 +64,7 @@ class TUnsupportedDocument final : public TDocumentReplacer {
 public:
     int ProcessFile(const std::string& path) override;
     std::int64_t FileSize() const override { return fileSize_; }
-    std::int32_t ReplaceCount() const override { return 0; }
+    std::int64_t ReplaceCount() const override { return 0; }
     int Extra() const override { return 0; }
 
 private:

@@ -45,7 +45,7 @@ bool HasMacros(const std::vector<std::string>& replaceList)
         BuildPairBlock("#FN#\x01#FN#\x01#FE#\x01#FE#\x01#FP#\x01#FP#\x01#C#\x01#C#\x01#date:\x01#date:");
     if (!scan) return false;
     for (const std::string& text : replaceList) {
-        std::int32_t count = 0;
+        std::int64_t count = 0;
         BatchReplaceInText(text, *scan, static_cast<int>(scan->size()), count);
         if (count > 0) return true;
     }
@@ -99,7 +99,7 @@ std::vector<std::string> ExpandMacroTexts(const std::vector<std::string>& replac
     out.reserve(replaceList.size());
     for (const std::string& text : replaceList) {
         const std::string dated = ExpandDateMacros(text, when);
-        std::int32_t count = 0;
+        std::int64_t count = 0;
         out.push_back(pairs ? BatchReplaceInText(dated, *pairs, static_cast<int>(pairs->size()), count) : dated);
     }
     return out;

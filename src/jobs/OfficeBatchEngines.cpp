@@ -38,7 +38,7 @@ bool TOfficeBatchEngines::HasEngine(jobs::TDocumentKind kind) const
 }
 
 int TOfficeBatchEngines::ProcessFile(jobs::TDocumentKind kind, const std::string& path, const TBatchBlock& block,
-                                     int pairCount, std::int32_t& count, int& extra)
+                                     int pairCount, std::int64_t& count, int& extra)
 {
     const TBatchPairReader reader = [&block](int index) {
         const TBatchRecord& record = block[static_cast<size_t>(index - 1)];

@@ -18,7 +18,7 @@ public:
         return engine_.ProcessFile(path);
     }
     std::int64_t FileSize() const override { return engine_.FileSize; }
-    std::int32_t ReplaceCount() const override { return engine_.ReplaceCount; }
+    std::int64_t ReplaceCount() const override { return engine_.ReplaceCount; }
     // The stage is the detail of a failed file only.
     int Extra() const override { return engine_.Stage; }
     engines::TReason Reason() const override { return engine_.Reason; }

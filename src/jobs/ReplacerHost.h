@@ -16,7 +16,7 @@ namespace vrx::jobs {
 struct TFileReport {
     int Status = 0;
     int Extra = 0;
-    std::int32_t Count = 0;
+    std::int64_t Count = 0;
     std::int64_t SizeBefore = 0;
     std::int64_t SizeAfter = 0;
     engines::TReason Reason;

@@ -40,7 +40,7 @@ public:
     {
         return active_ == Active::Inner ? innerEngine_->FileSize() : size_;
     }
-    std::int32_t ReplaceCount() const override
+    std::int64_t ReplaceCount() const override
     {
         return active_ == Active::Inner ? innerEngine_->ReplaceCount() : count_;
     }
@@ -105,7 +105,7 @@ private:
     std::unique_ptr<TSuiteCellReplacer> cells_;
     Active active_ = Active::None;
     std::int64_t size_ = 0;
-    std::int32_t count_ = 0;
+    std::int64_t count_ = 0;
     int stage_ = 0;
     engines::TReason reason_;
 };
@@ -137,7 +137,7 @@ public:
     {
     }
 
-    int process(const std::string& path, const batch::TBatchBlock& block, int pairCount, std::int32_t& count, int& extra)
+    int process(const std::string& path, const batch::TBatchBlock& block, int pairCount, std::int64_t& count, int& extra)
     {
         const documents::TBatchPairReader reader = [&block](int index) {
             documents::TDocumentPair pair;
@@ -201,7 +201,7 @@ bool TSuiteBatchEngines::HasEngine(jobs::TDocumentKind kind) const
 }
 
 int TSuiteBatchEngines::ProcessFile(jobs::TDocumentKind kind, const std::string& path, const batch::TBatchBlock& block,
-                                    int pairCount, std::int32_t& count, int& extra)
+                                    int pairCount, std::int64_t& count, int& extra)
 {
     if (kind == jobs::TDocumentKind::Writer || SuiteTakes(path)) return engines_->process(path, block, pairCount, count, extra);
     if (inner_ && inner_->HasEngine(kind)) return inner_->ProcessFile(kind, path, block, pairCount, count, extra);

@@ -31,7 +31,7 @@ public:
 
     bool HasEngine(jobs::TDocumentKind kind) const override;
     int ProcessFile(jobs::TDocumentKind kind, const std::string& path, const batch::TBatchBlock& block, int pairCount,
-                    std::int32_t& count, int& extra) override;
+                    std::int64_t& count, int& extra) override;
 
 private:
     class Engines;

@@ -100,7 +100,7 @@ const std::string& TResultsModel::RowReason(size_t row) const
     return row < reasons_.size() ? reasons_[row] : none;
 }
 
-void TResultsModel::ShowFileResult(int status, int stage, std::int32_t count, std::int64_t sizeBefore,
+void TResultsModel::ShowFileResult(int status, int stage, std::int64_t count, std::int64_t sizeBefore,
                                    std::int64_t sizeAfter, const std::string& reason)
 {
     if (info_.size() < 2) appendRow("");

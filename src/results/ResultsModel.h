@@ -31,7 +31,7 @@ public:
     // The next file of a replace run: its path becomes a new row.
     void AddFileRow(const std::string& path);
     // The outcome of the file in the last row, and the totals; reason: why it failed (may be empty).
-    void ShowFileResult(int status, int stage, std::int32_t count, std::int64_t sizeBefore, std::int64_t sizeAfter,
+    void ShowFileResult(int status, int stage, std::int64_t count, std::int64_t sizeBefore, std::int64_t sizeAfter,
                         const std::string& reason = {});
     // A rename run's line and the status of its last row.
     void ShowRenameLine(const std::string& line);

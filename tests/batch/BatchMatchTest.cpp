@@ -90,7 +90,7 @@ TEST(BatchReplaceInText, FindTextsAreLiteral)
 {
     // "#" and "*" are plain bytes here, and rows that ignore case match either case.
     const auto block = blockOf({ci("#fn#", "report"), ci("#fe#", "txt"), ci("*", "star")});
-    std::int32_t count = 0;
+    std::int64_t count = 0;
     EXPECT_EQ(batch::BatchReplaceInText("#FN#.#Fe# *", block, 3, count), "report.txt star");
     EXPECT_EQ(count, 3);
     EXPECT_EQ(batch::BatchReplaceInText("#FN#", block, 0, count), "#FN#");
@@ -101,7 +101,7 @@ TEST(BatchReplaceInText, FindTextsAreLiteral)
 TEST(BatchReplaceInText, KindIsNotUsed)
 {
     const auto block = blockOf({ci("a", "b", ReplaceKind::InsertBefore)});
-    std::int32_t count = 0;
+    std::int64_t count = 0;
     EXPECT_EQ(batch::BatchReplaceInText("xax", block, 1, count), "xbx");
 }
 

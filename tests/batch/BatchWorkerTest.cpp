@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 struct Outcome {
     int status;
-    std::int32_t count;
+    std::int64_t count;
     std::int64_t before;
     std::int64_t after;
     std::uint32_t flags;

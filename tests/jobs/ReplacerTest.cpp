@@ -18,7 +18,7 @@ using namespace engines;
 
 struct Result {
     int status, extra;
-    std::int32_t count;
+    std::int64_t count;
     std::int64_t before, after;
     bool operator==(const Result&) const = default;
 };
@@ -115,7 +115,7 @@ public:
     explicit StageEngine(TEngineSetup setup) : setup(setup) {}
     int ProcessFile(const std::string&) override { return kResultFailed; }
     std::int64_t FileSize() const override { return 42; }
-    std::int32_t ReplaceCount() const override { return 0; }
+    std::int64_t ReplaceCount() const override { return 0; }
     int Extra() const override { return 5; }
     TReason Reason() const override { return EngineReason("the document is encrypted"); }
     TEngineSetup setup;

@@ -33,7 +33,7 @@ struct Row {
     std::string name;
     int status;
     int extra;
-    std::int32_t count;
+    std::int64_t count;
 };
 
 // Hands out the files in order; before each it may do something to the suite.

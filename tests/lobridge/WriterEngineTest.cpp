@@ -139,7 +139,7 @@ TEST_F(WriterEngine, BatchRowsKeepTheirKindInSuiteDocuments)
     block[2] = {true, "Keep", "!", batch::ReplaceKind::InsertAfter};
     TSuiteBatchEngines engines(nullptr, false, nullptr, nullptr, World().Suite);
     for (const std::string& path : {odt, doc}) {
-        std::int32_t count = 0;
+        std::int64_t count = 0;
         int extra = 0;
         const jobs::TDocumentKind kind = path == odt ? jobs::TDocumentKind::Writer : jobs::TDocumentKind::Word;
         ASSERT_EQ(engines.ProcessFile(kind, path, block, 3, count, extra), engines::kResultSuccessful) << path;
@@ -148,7 +148,7 @@ TEST_F(WriterEngine, BatchRowsKeepTheirKindInSuiteDocuments)
         EXPECT_EQ(test::CountInDocument(*World().Suite, path, "Keep! this line intact."), 1) << path;
     }
     // A kind the suite does not take, with no engines behind it, is not supported.
-    std::int32_t count = 0;
+    std::int64_t count = 0;
     int extra = 0;
     EXPECT_EQ(engines.ProcessFile(jobs::TDocumentKind::Word, folder_ + "/x.docx", block, 3, count, extra),
               engines::kResultNotSupported);

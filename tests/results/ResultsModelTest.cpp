@@ -36,7 +36,7 @@ TEST(StatusCell, TextAndMarkerPerResultCode)
     EXPECT_EQ(translated, "ok#11\x02");
 }
 
-TResultsModel runOf(const std::vector<std::tuple<std::string, int, int, int, std::int64_t, std::int64_t>>& files)
+TResultsModel runOf(const std::vector<std::tuple<std::string, int, int, std::int64_t, std::int64_t, std::int64_t>>& files)
 {
     TResultsModel model;
     model.SetResultsMode(kReplaceRun);
@@ -55,6 +55,13 @@ TEST(ResultsModel, RowOfAChangedFile)
     EXPECT_EQ(model.Rows()[1], (TRow{"/d/a.txt", "1 000", "1 012", "12", "3", "successful\x02"}));
     EXPECT_EQ(model.Totals()[3], (TRow{"All successful", "1", "1 000", "1 012", "12"}));
     EXPECT_EQ(model.Comment(), "/d/a.txt");
+}
+
+TEST(ResultsModel, CountsBeyondThirtyTwoBitsKeepTheirValue)
+{
+    const TResultsModel model = runOf({{"/d/big.txt", kResultSuccessful, 0, 3000000000LL, 6000000000LL, 3000000000LL}});
+    EXPECT_EQ(model.Rows()[1][4], "3 000 000 000");
+    EXPECT_NE(model.HtmlReport().find("3 000 000 000"), std::string::npos);
 }
 
 TEST(ResultsModel, TotalsCountNotFoundAsFailedAndNotSupportedAsUnchanged)
