@@ -1,6 +1,6 @@
 // Every control a keyboard or a screen reader reaches has a name to announce, in each mode of
 // the main window, in the Options dialog and in the smaller dialogs (queries, questions, the
-// drive choice, properties, tips, help).
+// drive choice, properties, tips, help); in the dialogs, Tab reaches every control.
 
 #include "gui/drives/DriveWidgets.h"
 #include "gui/fileops/OperationDialogs.h"
@@ -14,7 +14,13 @@
 #include "support/TempDir.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAccessible>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTextEdit>
 #include <QAction>
 #include <QStringList>
 #include <QTabWidget>
@@ -24,6 +30,15 @@
 #include <memory>
 
 namespace {
+
+// A control the user works with (not a label, frame or scroll bar).
+bool interactive(const QWidget* w)
+{
+    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) ||
+           qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+           qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QTabBar*>(w) ||
+           qobject_cast<const QTextEdit*>(w);
+}
 
 // The focusable, shown controls of a window that give assistive tools no name.
 void collectUnnamed(QWidget& window, QStringList& unnamed)
@@ -39,23 +54,39 @@ void collectUnnamed(QWidget& window, QStringList& unnamed)
     }
 }
 
-// The same on every page of every tab set.
-QStringList unnamedControls(QWidget& window)
+// What collect finds on every page of every tab set of the window.
+QStringList onEveryPage(QWidget& window, void (*collect)(QWidget&, QStringList&))
 {
-    QStringList unnamed;
-    collectUnnamed(window, unnamed);
+    QStringList found;
+    collect(window, found);
     for (QTabWidget* tabs : window.findChildren<QTabWidget*>()) {
         if (!tabs->isVisibleTo(&window)) continue;
         const int current = tabs->currentIndex();
         for (int i = 0; i < tabs->count(); ++i) {
             tabs->setCurrentIndex(i);
-            collectUnnamed(window, unnamed);
+            collect(window, found);
         }
         tabs->setCurrentIndex(current);
     }
-    unnamed.sort();
-    return unnamed;
+    found.removeDuplicates();
+    found.sort();
+    return found;
 }
+
+QStringList unnamedControls(QWidget& window) { return onEveryPage(window, collectUnnamed); }
+
+// The controls of a dialog that Tab never reaches (the main window's bars are left out: their
+// buttons have keys of their own, as in other file managers).
+void collectUntabbable(QWidget& dialog, QStringList& found)
+{
+    for (QWidget* w : dialog.findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(&dialog) || !w->isEnabled() || !interactive(w) || w->focusProxy() != nullptr) continue;
+        if ((w->focusPolicy() & Qt::TabFocus) == 0)
+            found << QString("%1 (%2)").arg(w->objectName(), w->metaObject()->className());
+    }
+}
+
+QStringList untabbable(QWidget& dialog) { return onEveryPage(dialog, collectUntabbable); }
 
 }  // namespace
 
@@ -85,6 +116,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&options));
         if (const QStringList unnamed = unnamedControls(options); !unnamed.isEmpty())
             report << "options: " + unnamed.join(", ");
+        if (const QStringList untabbed = untabbable(options); !untabbed.isEmpty())
+            report << "options, not reached by Tab: " + untabbed.join(", ");
         QVERIFY2(report.isEmpty(), qPrintable(report.join("\n")));
     }
 
@@ -117,6 +150,8 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
             if (const QStringList unnamed = unnamedControls(*dialog); !unnamed.isEmpty())
                 report << QString(name) + ": " + unnamed.join(", ");
+            if (const QStringList untabbed = untabbable(*dialog); !untabbed.isEmpty())
+                report << QString(name) + ", not reached by Tab: " + untabbed.join(", ");
         }
         QVERIFY2(report.isEmpty(), qPrintable(report.join("\n")));
     }
