@@ -48,6 +48,7 @@ in_root apt-get install -y --no-install-recommends "./tmp/debs/$(basename "$main
 step "vrx --version, man vrx, vornix"
 version=$(dpkg-deb -f "$main" Version)
 [ "$(in_root vrx --version)" = "vrx ${version%-*}" ] || fail "vrx --version: $(in_root vrx --version)"
+[ "$(in_root vornix --version)" = "vornix ${version%-*}" ] || fail "vornix --version: $(in_root vornix --version)"
 in_root env MANWIDTH=80 man -P cat vrx | grep -q "EXIT STATUS" || fail "man vrx"
 in_root env MANWIDTH=80 man -P cat vornix | grep -q "vornix" || fail "man vornix"
 in_root mkdir -p /tmp/home

@@ -12,9 +12,37 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <iostream>
+#include <string_view>
+
+namespace {
+
+// Answered before any window or display is needed, so they work on a text console too.
+bool answerOnTheConsole(int argc, char** argv)
+{
+    if (argc != 2) return false;
+    const std::string_view option = argv[1];
+    if (option == "--version") {
+        std::cout << "vornix " VRX_VERSION "\n";
+        return true;
+    }
+    if (option == "--help" || option == "-h") {
+        std::cout << "Usage: vornix [FOLDER]\n"
+                     "The Vornix file browser; the active panel opens FOLDER when one is given.\n\n"
+                     "  -h, --help   this text\n"
+                     "  --version    the version\n\n"
+                     "Qt's own options (-platform, -style, ...) are accepted too. vrx runs the same tools\n"
+                     "from the shell (vrx --help).\n";
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
+    if (answerOnTheConsole(argc, argv)) return 0;
     QApplication app(argc, argv);
     QApplication::setApplicationName("vornix");
     QGuiApplication::setDesktopFileName("vornix");   // the desktop entry gives the window its icon

@@ -47,6 +47,7 @@ dpkg --root="$root" --force-depends --log=/dev/null -i "$main" >"$work/dpkg.log"
   { cat "$work/dpkg.log"; fail "dpkg -i"; }
 
 [ "$("$root/usr/bin/vrx" --version)" = "vrx $version" ] || fail "vrx --version: $("$root/usr/bin/vrx" --version)"
+[ "$("$root/usr/bin/vornix" --version)" = "vornix $version" ] || fail "vornix --version: $("$root/usr/bin/vornix" --version)"
 page=$(MANWIDTH=80 man -l -P cat "$root/usr/share/man/man1/vrx.1.gz" 2>&1)
 grep -q "EXIT STATUS" <<<"$page" && grep -q "vrx rename" <<<"$page" || fail "man vrx: $page"
 # shellcheck disable=SC1091
