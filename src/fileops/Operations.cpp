@@ -4,6 +4,7 @@
 
 #include "fileops/BlockCopy.h"
 #include "fileops/NameMask.h"
+#include "fileops/PendingTarget.h"
 #include "fileops/Prescan.h"
 #include "fileops/TargetResolution.h"
 #include "platform/FileHandle.h"
@@ -157,7 +158,10 @@ void TOperations::processEntry(const TChosenFile& entry, const EntryMeasure& mea
     const std::string target = settings_.targetFolder.empty() ? os::joinPath(entry.folder, newName)
                                                               : settings_.targetFolder + newName;
     entrySource_ = entry.path();
-    if (kind == OperationKind::Copy || kind == OperationKind::Move) tally_.target = target;
+    if (kind == OperationKind::Copy || kind == OperationKind::Move) {
+        tally_.target = target;
+        removeLeftovers(os::parentFolder(target));
+    }
 
     Source source;
     if (!statSource(entry.path(), kind == OperationKind::Delete ? kGroupDelete : kGroupCopy, source)) {
@@ -259,6 +263,7 @@ void TOperations::processFolder(const Source& source, const std::string& target)
             noteSkip();
             return;
         }
+        if (!created) removeLeftovers(target);
     } else if (kind == OperationKind::SendToBasket && settings_.basket != nullptr) {
         settings_.basket->fillFolder(source.path, settings_.basketHiddenFiles);
     }
@@ -334,8 +339,11 @@ void TOperations::processFolder(const Source& source, const std::string& target)
     }
     if (addedConfirmed) answerFlags_ &= ~kAnswerInsideConfirmedFolder;
 
-    if (copying && created && !stop_) {
-        // Permissions and times of the new folder last: its contents changed its times.
+    // Permissions and times of the folder last: its contents changed its times. A folder the
+    // run made gets them even when the run stops, so no private half-made folder stays; one
+    // that was there gets the source's as a copy finishes it, as cp -a does, so a second run
+    // over a killed one completes the tree.
+    if (copying && (created || (kind == OperationKind::Copy && !stopped()))) {
         os::FileHandle from(os::open(source.path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW));
         os::FileHandle to(os::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW));
         if (from && to) {
@@ -345,6 +353,11 @@ void TOperations::processFolder(const Source& source, const std::string& target)
         }
     }
     if ((kind == OperationKind::Delete || kind == OperationKind::Move) && !stopped()) RemoveFolder(source.path);
+}
+
+void TOperations::removeLeftovers(const std::string& folder)
+{
+    if (!folder.empty() && cleanedFolders_.insert(folder).second) RemoveLeftoverParts(folder);
 }
 
 bool TOperations::statSource(const std::string& path, int group, Source& out)

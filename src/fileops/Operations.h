@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 namespace vrx::fileops {
@@ -121,6 +122,8 @@ private:
     void tally(Result result);
     // The entry's final target, when source is the entry itself (an autorename changes it).
     void noteTarget(const Source& source, const std::string& target);
+    // Pending copies a killed run left in a folder this run writes into, once per folder.
+    void removeLeftovers(const std::string& folder);
 
     OperationSettings settings_;
     OperationHost& host_;
@@ -134,6 +137,7 @@ private:
     int lastError_ = 0;
     Tally tally_;
     std::string entrySource_;
+    std::unordered_set<std::string> cleanedFolders_;
     std::thread thread_;
 };
 

@@ -203,21 +203,12 @@ TOperations::Result TOperations::copyOneFile(const Source& source, std::string t
     }
     noteTarget(source, target);
 
+    // Also in a folder the run made: a run killed mid-file must leave no cut-short file under
+    // the real name, which a second run would take for a finished copy.
     PendingTarget pending;
-    bool direct = source.freshTarget;
     for (;;) {
-        if (direct ? pending.createDirect(target) : pending.createFile(target)) break;
+        if (pending.createFile(target)) break;
         const int error = errno;
-        if (direct && error == EEXIST) {
-            // Someone made it meanwhile after all: the usual way, question included.
-            direct = false;
-            const Go again = PrepareTarget(opened, target, replace);
-            if (again != Go::On) {
-                progress_.addBytesDone(size);
-                return skipped(again);
-            }
-            continue;
-        }
         const Answer answer = askStepError(kGroupCopy, kStepCreateTarget, error, target);
         if (answer != kRetry) {
             progress_.addBytesDone(size);

@@ -1,15 +1,27 @@
 #include "fileops/PendingTarget.h"
 
+#include "platform/FileInfo.h"
 #include "platform/Files.h"
+#include "platform/FolderReader.h"
 #include "platform/SystemCalls.h"
+
+#include <sys/file.h>
 
 #include <cerrno>
 #include <climits>
+#include <ctime>
+#include <vector>
 
 namespace vrx::fileops {
 
+namespace {
+
+constexpr const char* kPartMark = ".vrxpart";
+
+}  // namespace
+
 PendingTarget::PendingTarget(PendingTarget&& other) noexcept
-    : path_(std::move(other.path_)), handle_(std::move(other.handle_)), direct_(other.direct_)
+    : path_(std::move(other.path_)), handle_(std::move(other.handle_))
 {
     other.path_.clear();
 }
@@ -20,7 +32,6 @@ PendingTarget& PendingTarget::operator=(PendingTarget&& other) noexcept
         discard();
         path_ = std::move(other.path_);
         handle_ = std::move(other.handle_);
-        direct_ = other.direct_;
         other.path_.clear();
     }
     return *this;
@@ -32,8 +43,8 @@ bool PendingTarget::createNear(const std::string& target, Create create)
     discard();
     const std::string folder = os::parentFolder(target);
     const std::string name(os::baseName(target));
-    std::string stem = "." + name + ".vrxpart";
-    if (stem.size() > NAME_MAX - 12) stem = ".vrxpart";
+    std::string stem = "." + name + kPartMark;
+    if (stem.size() > NAME_MAX - 12) stem = kPartMark;
     for (int n = 0; n < INT_MAX; ++n) {
         const std::string candidate = os::joinPath(folder.empty() ? "." : folder, stem + std::to_string(n));
         if (create(candidate)) {
@@ -50,6 +61,8 @@ bool PendingTarget::createFile(const std::string& target)
 {
     return createNear(target, [this](const std::string& candidate) {
         handle_ = os::openExclusiveWrite(candidate, 0600);
+        // The lock tells a later run that this part is being written (it ends with the process).
+        if (handle_) os::flock(handle_.get(), LOCK_EX | LOCK_NB);
         return handle_.valid();
     });
 }
@@ -61,28 +74,13 @@ bool PendingTarget::createLink(const std::string& target, const std::string& lin
     });
 }
 
-bool PendingTarget::createDirect(const std::string& target)
-{
-    discard();
-    handle_ = os::openExclusiveWrite(target, 0600);
-    if (!handle_) return false;
-    path_ = target;
-    direct_ = true;
-    return true;
-}
-
 bool PendingTarget::close() { return !handle_.valid() || handle_.reset() == 0; }
 
 bool PendingTarget::place(const std::string& target, bool replace)
 {
-    if (path_.empty() || (direct_ && target != path_)) {
+    if (path_.empty()) {
         errno = EINVAL;
         return false;
-    }
-    if (direct_) {
-        handle_.reset();
-        path_.clear();
-        return true;
     }
     const bool placed = replace ? os::renameReplacing(path_, target) : os::renameNoReplace(path_, target);
     if (placed) {
@@ -97,7 +95,42 @@ void PendingTarget::discard()
     handle_.reset();
     if (!path_.empty()) os::unlink(path_.c_str());
     path_.clear();
-    direct_ = false;
+}
+
+bool IsPartName(std::string_view name)
+{
+    const std::string_view mark(kPartMark);
+    std::size_t digits = 0;
+    while (digits < name.size() && name[name.size() - 1 - digits] >= '0' && name[name.size() - 1 - digits] <= '9')
+        ++digits;
+    if (digits == 0) return false;
+    name.remove_suffix(digits);
+    return name.size() >= mark.size() && name.starts_with('.') && name.ends_with(mark);
+}
+
+int RemoveLeftoverParts(const std::string& folder)
+{
+    std::vector<std::string> parts;
+    {
+        os::FolderReader reader(folder);
+        while (auto item = reader.next())
+            if (IsPartName(item->name)) parts.push_back(os::joinPath(folder, item->name));
+    }
+    int removed = 0;
+    for (const std::string& part : parts) {
+        struct stat st {};
+        if (os::lstat(part.c_str(), &st) != 0) continue;
+        if (S_ISLNK(st.st_mode)) {
+            if (time(nullptr) - st.st_mtime < 60) continue;
+        } else if (S_ISREG(st.st_mode)) {
+            const os::FileHandle file(os::open(part.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+            if (!file || os::flock(file.get(), LOCK_EX | LOCK_NB) != 0) continue;
+        } else {
+            continue;
+        }
+        removed += os::unlink(part.c_str()) == 0;
+    }
+    return removed;
 }
 
 }  // namespace vrx::fileops

@@ -1,12 +1,15 @@
 #pragma once
-// A copy under way: a hidden sibling of the final target, created exclusively, that takes the
-// target's name only when the copy is complete (or, in a folder the run has just made, the
-// target itself, created exclusively). Removed when it goes out of scope unplaced, so a failed
-// or cancelled copy leaves nothing behind and never touches an existing target.
+// A copy under way: a hidden sibling of the final target (".NAME.vrxpartN"), created
+// exclusively and locked while it is written, that takes the target's name only when the copy
+// is complete, also in a folder the run has just made: a killed run never leaves a cut-short
+// file under a real name. Removed when it goes out of scope unplaced, so a failed or cancelled
+// copy leaves nothing behind and never touches an existing target; what a killed run left is
+// removed by the next run over that folder (RemoveLeftoverParts).
 
 #include "platform/FileHandle.h"
 
 #include <string>
+#include <string_view>
 
 namespace vrx::fileops {
 
@@ -21,9 +24,6 @@ public:
 
     // A new empty file (mode 0600) next to target; false with errno on failure.
     bool createFile(const std::string& target);
-    // The target itself, created exclusively (EEXIST when taken): for folders this run made,
-    // which nobody else uses yet. Removed again unless placed.
-    bool createDirect(const std::string& target);
     // A new symbolic link holding linkText next to target.
     bool createLink(const std::string& target, const std::string& linkText);
 
@@ -43,7 +43,13 @@ private:
 
     std::string path_;
     os::FileHandle handle_;
-    bool direct_ = false;
 };
+
+// Whether name is one this program gives its pending copies.
+bool IsPartName(std::string_view name);
+// Removes from folder the pending copies that no living run holds: files still locked by their
+// writer stay, and so do links younger than a minute (a link cannot be locked). Returns how
+// many were removed.
+int RemoveLeftoverParts(const std::string& folder);
 
 }  // namespace vrx::fileops

@@ -1,5 +1,7 @@
 #include "platform/SystemCalls.h"
 
+#include <sys/file.h>
+
 #include <acl/libacl.h>
 #include <attr/libattr.h>
 #include <sys/syscall.h>
@@ -43,6 +45,7 @@ ssize_t SystemCalls::pread(int fd, void* buffer, size_t count, off_t offset) { r
 ssize_t SystemCalls::write(int fd, const void* buffer, size_t count) { return ::write(fd, buffer, count); }
 off_t SystemCalls::lseek(int fd, off_t offset, int whence) { return ::lseek(fd, offset, whence); }
 int SystemCalls::fcntl(int fd, int command, int argument) { return ::fcntl(fd, command, argument); }
+int SystemCalls::flock(int fd, int operation) { return ::flock(fd, operation); }
 int SystemCalls::fsync(int fd) { return ::fsync(fd); }
 int SystemCalls::ftruncate(int fd, off_t length) { return ::ftruncate(fd, length); }
 ssize_t SystemCalls::copyFileRange(int in, off_t* inOffset, int out, off_t* outOffset, size_t count)
@@ -115,6 +118,7 @@ ssize_t pread(int fd, void* buffer, size_t count, off_t offset)
 ssize_t write(int fd, const void* buffer, size_t count) { return retry([&] { return current().write(fd, buffer, count); }); }
 off_t lseek(int fd, off_t offset, int whence) { return retry([&] { return current().lseek(fd, offset, whence); }); }
 int fcntl(int fd, int command, int argument) { return retry([&] { return current().fcntl(fd, command, argument); }); }
+int flock(int fd, int operation) { return retry([&] { return current().flock(fd, operation); }); }
 int fsync(int fd) { return retry([&] { return current().fsync(fd); }); }
 int ftruncate(int fd, off_t length) { return retry([&] { return current().ftruncate(fd, length); }); }
 ssize_t copyFileRange(int in, off_t* inOffset, int out, off_t* outOffset, size_t count)

@@ -27,6 +27,7 @@ public:
     virtual ssize_t write(int fd, const void* buffer, size_t count);
     virtual off_t lseek(int fd, off_t offset, int whence);
     virtual int fcntl(int fd, int command, int argument);
+    virtual int flock(int fd, int operation);
     virtual int fsync(int fd);
     virtual int ftruncate(int fd, off_t length);
     virtual ssize_t copyFileRange(int in, off_t* inOffset, int out, off_t* outOffset, size_t count);
@@ -88,6 +89,7 @@ ssize_t pread(int fd, void* buffer, size_t count, off_t offset);
 ssize_t write(int fd, const void* buffer, size_t count);
 off_t lseek(int fd, off_t offset, int whence);
 int fcntl(int fd, int command, int argument = 0);
+int flock(int fd, int operation);
 int fsync(int fd);
 int ftruncate(int fd, off_t length);
 ssize_t copyFileRange(int in, off_t* inOffset, int out, off_t* outOffset, size_t count);

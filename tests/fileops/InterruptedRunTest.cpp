@@ -1,13 +1,20 @@
 // vrx copy / move / delete stopped from outside: by Ctrl+C, SIGTERM or a closed terminal.
 
+#include "fileops/PendingTarget.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+
+#include <map>
+#include <random>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -113,6 +120,82 @@ TEST(InterruptedRun, SignalsStopCleanlyWithTotals)
         for (int attempt = 0; attempt < 5 && !stopped; ++attempt) stopped = stopOnce(c);
         EXPECT_TRUE(stopped) << c.name << ": every run ended before the signal came";
     }
+}
+
+// What a user compares after a copy: every name below root with its kind, content, mode and
+// modification time.
+std::map<std::string, std::string> treeOf(const std::string& root)
+{
+    std::map<std::string, std::string> out;
+    for (const auto& item : fs::recursive_directory_iterator(root)) {
+        struct stat st {};
+        ::lstat(item.path().c_str(), &st);
+        std::string line = std::to_string(st.st_mode) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+                           std::to_string(st.st_mtim.tv_nsec);
+        if (S_ISREG(st.st_mode)) line += " " + std::to_string(std::hash<std::string>{}(readFile(item.path())));
+        out[fs::relative(item.path(), root).string()] = line;
+    }
+    return out;
+}
+
+void setTime(const std::string& path, long seconds)
+{
+    const struct timespec times[2] = {{seconds, 0}, {seconds, 123456789}};
+    ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+}
+
+TEST(InterruptedRun, KilledCopyRunAgainGivesTheSourceTree)
+{
+    TempDir dir;
+    // Folders of their own modes and times, small files, and one large file to be killed in.
+    const std::string src = dir / "src";
+    std::string large(48u << 20, '\0');
+    std::mt19937 random(std::random_device{}());
+    for (std::size_t i = 0; i < large.size(); i += 4096) large[i] = static_cast<char>(random());
+    dir.write("src/a/big.bin", large);
+    for (int i = 0; i < 200; ++i) dir.write("src/a/b/small" + std::to_string(i), content(i));
+    dir.write("src/c/last.txt", "last");
+    ::chmod((dir / "src/a/big.bin").c_str(), 0640);
+    ::chmod((dir / "src/a/b").c_str(), 0750);
+    ::chmod((dir / "src/c").c_str(), 0711);
+    for (const char* name : {"a/big.bin", "a/b/small7", "c/last.txt", "a/b", "c", "a"})
+        setTime(src + "/" + name, 1500000000 + static_cast<long>(std::strlen(name)));
+    const auto source = treeOf(src);
+    const std::vector<std::string> args{std::string(VRX_BINARY_DIR) + "/bin/vrx", "copy", src, dir / "dst/"};
+    const std::vector<std::string> env{"LC_ALL=C.UTF-8", "XDG_DATA_HOME=" + dir.path() + "/data"};
+
+    int killedMidway = 0;
+    for (int round = 0; round < 6; ++round) {
+        fs::remove_all(dir / "dst");
+        // A first run killed at some moment, then the very same command again.
+        const pid_t pid = startProgram(args, env, dir / "out", dir / "err");
+        ASSERT_GT(pid, 0);
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 60000)(random)));
+        ::kill(pid, SIGKILL);
+        killedMidway += waitProgram(pid) == 128 + SIGKILL;
+        const ProgramRun again = runProgram(args, env, ErrorOutput::Merged);
+        EXPECT_EQ(again.status, 0) << again.out;
+        EXPECT_EQ(treeOf(dir / "dst/src"), source) << "round " << round;
+    }
+    EXPECT_GT(killedMidway, 0);
+}
+
+TEST(InterruptedRun, LeftoverPartsOfADeadRunGoAndALivingOnesStay)
+{
+    TempDir dir;
+    const std::string dead = dir.write(".a.txt.vrxpart0", "cut short");
+    const std::string living = dir.write(".b.txt.vrxpart12", "being written");
+    const std::string longName = dir.write(".vrxpart3", "a long name's part");
+    const std::vector<std::string> kept = {dir.write("x.vrxpart1", "not hidden"), dir.write(".notes.vrxpart", "no number"),
+                                           dir.write(".vrxpart1.txt", "another ending")};
+    const int holder = ::open(living.c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(fileops::RemoveLeftoverParts(dir.path()), 2);
+    EXPECT_FALSE(fs::exists(dead));
+    EXPECT_FALSE(fs::exists(longName));
+    EXPECT_TRUE(fs::exists(living));
+    for (const std::string& path : kept) EXPECT_TRUE(fs::exists(path)) << path;
+    ::close(holder);
 }
 
 }  // namespace
