@@ -6,6 +6,7 @@
 #include "cli/Commands.h"
 #include "cli/MatchingLines.h"
 #include "core/FileTimes.h"
+#include "engines/RegexReplacer.h"
 #include "finder/Finder.h"
 #include "finder/FinderCriteria.h"
 #include "panels/FolderListing.h"
@@ -18,7 +19,9 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <atomic>
 #include <filesystem>
+#include <memory>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -39,6 +42,11 @@ constexpr const char* kHelp =
     "  --code-page CP         the 8-bit code page TEXT is also looked for in, an iconv name\n"
     "                         (default WINDOWS-1252; for example WINDOWS-1251, ISO-8859-2, KOI8-R, CP850)\n"
     "  --case                 letter case matters in TEXT\n"
+    "  --regex                TEXT is a regular expression (PCRE2, as in Perl; ^ and $ at each line's\n"
+    "                         start and end), looked for in each file as UTF-8 text (not UTF-16);\n"
+    "                         a match may reach at most 1 MiB. With --lines each line is matched\n"
+    "                         on its own, and a file whose only match spans lines gives its path\n"
+    "                         alone\n"
     "  --phrase | --or | --and\n"
     "                         TEXT is one phrase (default), or words of which any / all must occur\n"
     "  --newer N UNIT         written in the last N hours|days|weeks|months|years\n"
@@ -65,7 +73,8 @@ constexpr const char* kHelp =
     "  vrx find --name \"*.txt;*.md\" --size \">1k\" docs/\n"
     "  vrx find --text invoice --newer 2 weeks ~/Documents\n"
     "  vrx find --duplicates content ~/Pictures\n"
-    "  vrx find --text TODO --lines src/\n";
+    "  vrx find --text TODO --lines src/\n"
+    "  vrx find --regex --text 'TODO|FIXME' --lines src/\n";
 
 bool parseNumber(std::string_view text, std::uint64_t& out)
 {
@@ -217,6 +226,7 @@ int findCommand(int argc, char** argv)
     bool json = false;
     bool nul = false;
     bool lines = false;
+    bool regex = false;
     bool hidden = false;
     int threads = static_cast<int>(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
     std::vector<std::string> paths;
@@ -285,6 +295,8 @@ int findCommand(int argc, char** argv)
             ++i;
         } else if (a == "--json") {
             json = true;
+        } else if (a == "--regex") {
+            regex = true;
         } else if (a == "--lines") {
             lines = true;
         } else if (a == "-0" || a == "--null") {
@@ -299,6 +311,17 @@ int findCommand(int argc, char** argv)
     }
     if (paths.empty()) return usageError("find", "no folder to search (see 'vrx find --help')");
     if (json && nul) return usageError("find", "give only one of --json and -0");
+    std::shared_ptr<const engines::TRegex> pattern;
+    if (regex) {
+        if (!c.findText) return usageError("find", "--regex goes with --text");
+        if (modeGiven && c.termsMode != finder::TermsMode::Phrase)
+            return usageError("find", "--regex takes the text as one expression: not with --or or --and");
+        engines::TRegexError error;
+        pattern = engines::TRegex::Compile(c.textToFind, c.caseSensitive, false, error);
+        if (!pattern)
+            return usageError("find", "the regular expression does not compile at offset " + std::to_string(error.Offset) +
+                                          ": " + error.Message);
+    }
     if (lines && (!c.findText || nul || c.duplicates))
         return usageError("find", "--lines goes with --text, and not with -0 or --duplicates");
     if (c.findText && c.textToFind.empty()) return usageError("find", "--text needs a text");
@@ -315,7 +338,15 @@ int findCommand(int argc, char** argv)
     printer.duplicates_ = c.duplicates;
     finder::TFinder finder(results, printer, hidden ? panels::kOptionShowHidden : 0);
     finder.UseCriteria(c, codePage);
-    if (lines) printer.lines_ = TermsLineTest(finder.Terms());
+    if (pattern) {
+        finder.SetContentTest([pattern](const std::string& path, const std::atomic<bool>* stop) {
+            return engines::RegexFileContains(*pattern, path, stop);
+        });
+    }
+    if (lines && pattern)
+        printer.lines_ = [pattern](std::string_view line) { return pattern->Matches(line); };
+    else if (lines)
+        printer.lines_ = TermsLineTest(finder.Terms());
     finder.SetScanThreads(threads);
     finder.Execute();
 

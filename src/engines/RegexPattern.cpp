@@ -20,7 +20,9 @@ pcre2_code* compile(std::string_view pattern, bool caseSensitive, TRegexError& e
 {
     int code = 0;
     PCRE2_SIZE offset = 0;
-    const std::uint32_t options = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | (caseSensitive ? 0u : PCRE2_CASELESS);
+    // ^ and $ at every line's start and end, as sed, grep and perl -pi users expect.
+    const std::uint32_t options =
+        PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_MULTILINE | (caseSensitive ? 0u : PCRE2_CASELESS);
     pcre2_code* compiled = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options, &code,
                                          &offset, nullptr);
     if (compiled == nullptr) {
@@ -57,6 +59,15 @@ std::unique_ptr<TRegex> TRegex::Compile(std::string_view pattern, bool caseSensi
 }
 
 TRegex::~TRegex() { pcre2_code_free(static_cast<pcre2_code*>(code_)); }
+
+bool TRegex::Matches(std::string_view text) const
+{
+    auto* code = static_cast<pcre2_code*>(code_);
+    pcre2_match_data* data = pcre2_match_data_create(1, nullptr);
+    const int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, 0, data, nullptr);
+    pcre2_match_data_free(data);
+    return rc >= 0;
+}
 
 int TRegex::GroupNumber(std::string_view name) const
 {

@@ -1,7 +1,8 @@
 #pragma once
 // Regular expressions for the Replacer and the Finder: PCRE2 with its JIT, on UTF-8 text in
 // which bytes that are not UTF-8 are kept and match nothing. Ignoring case maps characters, not
-// bytes. Whole words: the match is neither preceded nor followed by a letter, digit or "_".
+// bytes. ^ and $ match at the start and end of every line. Whole words: the match is neither
+// preceded nor followed by a letter, digit or "_".
 
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +34,8 @@ public:
     // The number of the group called name, or -1.
     int GroupNumber(std::string_view name) const;
     bool UsesJit() const { return jit_; }
+    // Whether text (a whole subject: ^ and $ at its ends) holds a match.
+    bool Matches(std::string_view text) const;
 
     // The PCRE2 code (pcre2_code_8*), for the matcher.
     void* Code() const { return code_; }

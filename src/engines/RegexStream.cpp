@@ -80,7 +80,10 @@ bool TRegexStream::Feed(const char* data, std::size_t size, bool last)
     if (buffer_.size() < length_ + size) buffer_.resize(length_ + size);
     if (size > 0) std::memcpy(buffer_.data() + length_, data, size);
     length_ += size;
-    const std::size_t usable = last ? length_ : length_ - cutCharacter(buffer_.data(), length_);
+    std::size_t usable = last ? length_ : length_ - cutCharacter(buffer_.data(), length_);
+    // A line break that ends the piece is held back too: ^ never matches after a break that
+    // ends the subject, and here one more line may follow.
+    if (!last && usable > position_ && buffer_[usable - 1] == '\n') --usable;
     return scan(usable, last);
 }
 

@@ -12,7 +12,8 @@ constexpr std::uint64_t kMinBytesToShare = 256 * 1024;
 
 }  // namespace
 
-ContentScanPool::ContentScanPool(const ContentMatcher& matcher, int threads) : matcher_(matcher), own_(matcher)
+ContentScanPool::ContentScanPool(const ContentMatcher& matcher, int threads, ContentTest test)
+    : matcher_(matcher), test_(std::move(test)), own_(matcher)
 {
     for (int i = 1; i < threads; ++i) {
         scanners_.push_back(std::make_unique<ContentScanner>(matcher_));
@@ -31,11 +32,16 @@ ContentScanPool::~ContentScanPool()
     for (std::thread& t : helpers_) t.join();
 }
 
+bool ContentScanPool::passes(ContentScanner& scanner, const std::string& path, const std::atomic<bool>* stop) const
+{
+    return test_ ? test_(path, stop) : scanner.containsTerms(path, stop);
+}
+
 void ContentScanPool::run(const Task& task, ContentScanner& scanner)
 {
     ScanBatch& batch = *task.batch;
     const bool stopped = task.stop->load(std::memory_order_relaxed);
-    batch.passed[task.index] = !stopped && scanner.containsTerms(batch.jobs[task.index].path, task.stop);
+    batch.passed[task.index] = !stopped && passes(scanner, batch.jobs[task.index].path, task.stop);
     if (batch.remaining.fetch_sub(1, std::memory_order_acq_rel) == 1) {
         // Under the lock, so a waiter that has just found the batch unfinished is asleep by now.
         const std::lock_guard lock(mutex_);
@@ -101,7 +107,7 @@ void ContentScanPool::scan(const std::vector<ScanJob>& jobs, std::vector<char>& 
         for (std::size_t i = 0; i < jobs.size(); ++i) {
             if (stop.load(std::memory_order_relaxed)) break;
             if (onFile) onFile(jobs[i].path);
-            passed[i] = own_.containsTerms(jobs[i].path, &stop);
+            passed[i] = passes(own_, jobs[i].path, &stop);
         }
         return;
     }

@@ -19,6 +19,10 @@
 
 namespace vrx::finder {
 
+// A content test of one's own in place of the matcher's terms (a regular expression): called
+// from any of the pool's threads at once.
+using ContentTest = std::function<bool(const std::string& path, const std::atomic<bool>* stop)>;
+
 struct ScanJob {
     std::string path;
     std::uint64_t size = 0;   // as listed; only steers how the work is shared
@@ -32,8 +36,9 @@ struct ScanBatch {
 
 class ContentScanPool {
 public:
-    // threads counts the calling thread: 1 scans everything on it.
-    ContentScanPool(const ContentMatcher& matcher, int threads);
+    // threads counts the calling thread: 1 scans everything on it. test, when given, decides
+    // instead of the matcher.
+    ContentScanPool(const ContentMatcher& matcher, int threads, ContentTest test = {});
     ~ContentScanPool();
     ContentScanPool(const ContentScanPool&) = delete;
     ContentScanPool& operator=(const ContentScanPool&) = delete;
@@ -60,8 +65,10 @@ private:
     };
     void helperLoop(ContentScanner& scanner);
     void run(const Task& task, ContentScanner& scanner);
+    bool passes(ContentScanner& scanner, const std::string& path, const std::atomic<bool>* stop) const;
 
     const ContentMatcher& matcher_;
+    ContentTest test_;
     ContentScanner own_;
     std::vector<std::unique_ptr<ContentScanner>> scanners_;
     std::vector<std::thread> helpers_;

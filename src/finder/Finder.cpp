@@ -105,6 +105,7 @@ void TFinder::setCurrentPath(std::string path)
 
 bool TFinder::ContainsTerms(const std::string& path)
 {
+    if (contentTest_) return contentTest_(path, &terminated_);
     if (!terms_.hasTerms()) return true;
     if (!matcher_) matcher_ = std::make_unique<ContentMatcher>(terms_, AllWords);
     if (!scanner_) scanner_ = std::make_unique<ContentScanner>(*matcher_);
@@ -121,13 +122,13 @@ void TFinder::Execute()
     } else {
         filterFlags_ = kFilterAll;
     }
-    if (terms_.hasTerms()) {
+    if (HasTerms()) {
         matcher_ = std::make_unique<ContentMatcher>(terms_, AllWords);
         scanner_ = std::make_unique<ContentScanner>(*matcher_);
-        pool_ = std::make_unique<ContentScanPool>(*matcher_, scanThreads_);
+        pool_ = std::make_unique<ContentScanPool>(*matcher_, scanThreads_, contentTest_);
     }
     masks_.emplace(results_.MaskList);
-    pipelined_ = terms_.hasTerms() && scanThreads_ > 1 && SearchPaths.has_value();
+    pipelined_ = HasTerms() && scanThreads_ > 1 && SearchPaths.has_value();
     // With one search path no folder can be met twice (links to folders are not followed).
     if (!SearchPaths || SearchPaths->size() > 1 || pipelined_) visited_.emplace();
 
@@ -164,6 +165,7 @@ void TFinder::Execute()
     scanner_.reset();
     matcher_.reset();
     terms_ = ContentTerms{};
+    contentTest_ = {};
     finished_ = true;
     host_.searchEnded();
 }
@@ -183,7 +185,7 @@ void TFinder::SearchFolder(const std::string& path)
     const int node = results_.NodeCount + 1;
     std::vector<std::string> subFolders;
     ReadFinderFolder(results_, node, *masks_, filterFlags_ | kFilterFinder, options_, Recurse ? &subFolders : nullptr);
-    if (terms_.hasTerms() && results_.node(node).EntryCount > 0) filterByContent(node);
+    if (HasTerms() && results_.node(node).EntryCount > 0) filterByContent(node);
     commitNode(slot, node);
     for (const std::string& name : subFolders) {
         if (terminated_) break;
@@ -346,7 +348,7 @@ void TFinder::TestChosenFile(const std::string& folder, const std::string& name)
     item.size = info->isDirectory() ? 0 : static_cast<std::uint64_t>(info->size);
     item.writeTime = info->writeTime;
     if (!panels::EntryPasses(filterFlags_, results_.Filter, results_.MaskList, item, options_)) return;
-    if (terms_.hasTerms() && !ContainsTerms(path)) return;
+    if (HasTerms() && !ContainsTerms(path)) return;
     const int node = panels::FindOrAddNode(folder, results_);
     chosen_->copyCurrentEntry(results_, node, !duplicatesMode());
     if (!duplicatesMode()) {

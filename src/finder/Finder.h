@@ -49,6 +49,8 @@ public:
     bool AllWords = false;
     void SetContentTerms(std::string_view text, bool caseSensitive, bool phrase,
                          const std::string& codePage = os::kDefaultAnsiCodePage);
+    // A content test in place of the terms (a regular expression); files pass when it says so.
+    void SetContentTest(ContentTest test) { contentTest_ = std::move(test); }
     void SetChosenWalk(FinderChosenWalk* walk) { chosen_ = walk; }
     void SetStatusSuffix(std::string text) { statusSuffix_ = std::move(text); }   // text 107
     // Threads that scan file contents (1: only the worker's own).
@@ -70,7 +72,7 @@ public:
     std::string CurrentPath() const;
     std::string StatusText() const;
     int RowCount() const { return rowCount_.load(); }
-    bool HasTerms() const { return terms_.hasTerms(); }
+    bool HasTerms() const { return terms_.hasTerms() || contentTest_ != nullptr; }
     const ContentTerms& Terms() const { return terms_; }
     // Duplicates mode, after the search: where each group of duplicates begins, as 0-based
     // positions in the flattened order.
@@ -108,6 +110,7 @@ private:
     int scanThreads_ = 1;
 
     ContentTerms terms_;
+    ContentTest contentTest_;
     std::unique_ptr<ContentMatcher> matcher_;
     std::unique_ptr<ContentScanner> scanner_;
     std::unique_ptr<ContentScanPool> pool_;

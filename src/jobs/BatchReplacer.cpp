@@ -76,16 +76,24 @@ int TBatchReplacer::Run()
         jobs::TFileReport result;
         result.SizeBefore = os::fileSize64(path);
         result.Status = engines::kResultFailed;
+        bool tableReady = true;
         if (hasMacros_) {
-            // A table that yields no block for this file keeps the previous one.
-            if (auto expanded = ExpandMacros(table_, original, fileCounter_, currentLocalDateTime())) {
-                block_ = std::move(*expanded);
+            // A table that does not compile with this file's values fails the file; the table
+            // of another file is never used instead.
+            TExpandedTable expanded = ExpandMacros(table_, original, fileCounter_, currentLocalDateTime());
+            tableReady = expanded.block.has_value();
+            if (tableReady) {
+                block_ = std::move(*expanded.block);
                 program_ = BatchProgram::compile(block_);
+            } else {
+                result.Reason = engines::EngineReason(expanded.reason);
             }
             ++fileCounter_;
         }
         const jobs::TDocumentKind kind = kinds.DocumentKind(item.name);
-        if (preview && !preview->ok()) {
+        if (!tableReady) {
+            // The reason is set; the file stays as it is.
+        } else if (preview && !preview->ok()) {
             result.Reason = engines::SystemReason("no private copy to preview on", errno);
         } else if (kind != jobs::TDocumentKind::Plain) {
             if (documents_ && documents_->HasEngine(kind)) {

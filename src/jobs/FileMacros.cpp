@@ -1,20 +1,87 @@
 #include "jobs/FileMacros.h"
 
-#include "batch/BatchText.h"
+#include "platform/SystemCalls.h"
 #include "tables/TableCompiler.h"
 
 #include <cctype>
+#include <filesystem>
 
 namespace vrx::batch {
 namespace {
 
-bool isDatePrefix(std::string_view text, std::size_t at)
+bool startsWithIgnoringCase(std::string_view text, std::size_t at, std::string_view word)
 {
-    static constexpr std::string_view kDate = "date:";
-    if (text.size() - at < kDate.size()) return false;
-    for (std::size_t i = 0; i < kDate.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[at + i])) != kDate[i]) return false;
+    if (text.size() - at < word.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[at + i])) != word[i]) return false;
     return true;
+}
+
+bool isDateItem(std::string_view piece) { return piece.size() > 1 && piece[0] == '#' && startsWithIgnoringCase(piece, 1, "date:"); }
+
+enum class FileMacro { None, Name, Extension, Folder, Counter };
+
+FileMacro fileMacroOf(std::string_view piece)
+{
+    auto is = [&](std::string_view word) { return piece.size() == word.size() && startsWithIgnoringCase(piece, 0, word); };
+    if (is("#fn#")) return FileMacro::Name;
+    if (is("#fe#")) return FileMacro::Extension;
+    if (is("#fp#")) return FileMacro::Folder;
+    if (is("#c#")) return FileMacro::Counter;
+    return FileMacro::None;
+}
+
+// Calls visit(piece) for each piece of a replace text as the table compiler cuts it: runs of
+// literal text, "##" (the escape for one "#"), and items from a "#" to the next one. An item
+// still open at the end reaches to the end of the text.
+template <class Visit>
+void forEachPiece(std::string_view text, Visit&& visit)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t end = 0;
+        if (text[i] != '#') {
+            end = text.find('#', i);
+            if (end == std::string_view::npos) end = text.size();
+        } else if (i + 1 < text.size() && text[i + 1] == '#') {
+            end = i + 2;
+        } else {
+            const std::size_t close = text.find('#', i + 1);
+            end = close == std::string_view::npos ? text.size() : close + 1;
+        }
+        visit(text.substr(i, end - i));
+        i = end;
+    }
+}
+
+// A value put into a replace text that is compiled afterwards: every "#" doubled, so that it
+// comes out as itself.
+std::string escaped(std::string_view value)
+{
+    std::string out;
+    for (char c : value) {
+        if (c == '#') out += "##";
+        else out.push_back(c);
+    }
+    return out;
+}
+
+std::string expandDate(std::string_view piece, const LocalDateTime& when)
+{
+    const bool closed = piece.size() > 6 && piece.back() == '#';
+    const std::string_view format = piece.substr(6, piece.size() - 6 - (closed ? 1 : 0));
+    const std::optional<std::string> formatted = formatDateTime(format, when);
+    return formatted ? escaped(*formatted) : std::string(piece);
+}
+
+// The working folder, for paths given relative to it.
+std::string workingFolder()
+{
+    std::string buffer(4096, '\0');
+    const ssize_t n = os::readlink("/proc/self/cwd", buffer.data(), buffer.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= buffer.size()) return {};
+    buffer.resize(static_cast<std::size_t>(n));
+    return buffer;
 }
 
 }  // namespace
@@ -41,13 +108,12 @@ std::optional<TBatchBlock> BuildPairBlock(std::string_view text)
 
 bool HasMacros(const std::vector<std::string>& replaceList)
 {
-    static const std::optional<TBatchBlock> scan =
-        BuildPairBlock("#FN#\x01#FN#\x01#FE#\x01#FE#\x01#FP#\x01#FP#\x01#C#\x01#C#\x01#date:\x01#date:");
-    if (!scan) return false;
     for (const std::string& text : replaceList) {
-        std::int64_t count = 0;
-        BatchReplaceInText(text, *scan, static_cast<int>(scan->size()), count);
-        if (count > 0) return true;
+        bool found = false;
+        forEachPiece(text, [&](std::string_view piece) {
+            found = found || isDateItem(piece) || fileMacroOf(piece) != FileMacro::None;
+        });
+        if (found) return true;
     }
     return false;
 }
@@ -55,62 +121,70 @@ bool HasMacros(const std::vector<std::string>& replaceList)
 std::string ExpandDateMacros(std::string_view text, const LocalDateTime& when)
 {
     std::string out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] == '#' && isDatePrefix(text, i + 1)) {
-            const std::size_t formatStart = i + 6;
-            const std::size_t close = text.find('#', formatStart);
-            const std::size_t end = close == std::string_view::npos ? text.size() : close;
-            const std::optional<std::string> formatted = formatDateTime(text.substr(formatStart, end - formatStart), when);
-            const std::size_t itemEnd = close == std::string_view::npos ? text.size() : close + 1;
-            if (formatted) out += *formatted;
-            else out.append(text.substr(i, itemEnd - i));
-            i = itemEnd;
-            continue;
-        }
-        out.push_back(text[i++]);
-    }
+    forEachPiece(text, [&](std::string_view piece) { out += isDateItem(piece) ? expandDate(piece, when) : std::string(piece); });
     return out;
 }
 
 std::string ExpandDateMacros(std::string_view text) { return ExpandDateMacros(text, currentLocalDateTime()); }
 
-std::vector<std::string> ExpandMacroTexts(const std::vector<std::string>& replaceList, std::string_view path,
-                                          std::int32_t counter, const LocalDateTime& when)
+TMacroValues MacroValuesOf(std::string_view path, std::int32_t counter)
 {
-    // The values pass through two compilations in which "##" stands for "#", so a "#" of the
-    // path becomes four.
-    std::string doubled;
-    for (char c : path) {
-        if (c == '#') doubled += "####";
-        else doubled.push_back(c);
+    std::string full(path);
+    if (full.empty() || full[0] != '/') {
+        const std::string folder = workingFolder();
+        if (!folder.empty()) full = folder + "/" + full;
     }
-    const std::size_t slash = doubled.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : doubled.substr(0, slash + 1);
-    const std::string fileName = slash == std::string::npos ? doubled : doubled.substr(slash + 1);
+    full = std::filesystem::path(full).lexically_normal().string();
+    const std::size_t slash = full.rfind('/');
+    TMacroValues values;
+    values.folder = slash == std::string::npos ? std::string() : full.substr(0, slash + 1);
+    const std::string fileName = slash == std::string::npos ? full : full.substr(slash + 1);
     const std::size_t dot = fileName.rfind('.');
-    const std::string name = dot == std::string::npos ? fileName : fileName.substr(0, dot);
-    const std::string extension = dot == std::string::npos ? std::string() : fileName.substr(dot + 1);
+    values.name = dot == std::string::npos ? fileName : fileName.substr(0, dot);
+    values.extension = dot == std::string::npos ? std::string() : fileName.substr(dot + 1);
+    values.counter = std::to_string(counter);
+    return values;
+}
 
-    const std::optional<TBatchBlock> pairs = BuildPairBlock("#FN#\x01" + name + "\x01#FE#\x01" + extension +
-                                                            "\x01#FP#\x01" + folder + "\x01#C#\x01" +
-                                                            std::to_string(counter));
+std::vector<std::string> ExpandMacroTexts(const std::vector<std::string>& replaceList, const TMacroValues& values,
+                                          const LocalDateTime& when)
+{
     std::vector<std::string> out;
     out.reserve(replaceList.size());
     for (const std::string& text : replaceList) {
-        const std::string dated = ExpandDateMacros(text, when);
-        std::int64_t count = 0;
-        out.push_back(pairs ? BatchReplaceInText(dated, *pairs, static_cast<int>(pairs->size()), count) : dated);
+        std::string expanded;
+        forEachPiece(text, [&](std::string_view piece) {
+            if (isDateItem(piece)) {
+                expanded += expandDate(piece, when);
+                return;
+            }
+            switch (fileMacroOf(piece)) {
+            case FileMacro::Name: expanded += escaped(values.name); break;
+            case FileMacro::Extension: expanded += escaped(values.extension); break;
+            case FileMacro::Folder: expanded += escaped(values.folder); break;
+            case FileMacro::Counter: expanded += values.counter; break;
+            case FileMacro::None: expanded += piece; break;
+            }
+        });
+        out.push_back(std::move(expanded));
     }
     return out;
 }
 
-std::optional<TBatchBlock> ExpandMacros(const tables::TReplacementTable& table, std::string_view path,
-                                        std::int32_t counter, const LocalDateTime& when)
+TExpandedTable ExpandMacros(const tables::TReplacementTable& table, std::string_view path, std::int32_t counter,
+                            const LocalDateTime& when)
 {
     tables::TReplacementTable expanded = table;
-    expanded.replaceList = ExpandMacroTexts(table.replaceList, path, counter, when);
-    return tables::CompileTable(expanded).block;
+    expanded.replaceList = ExpandMacroTexts(table.replaceList, MacroValuesOf(path, counter), when);
+    tables::CompileResult compiled = tables::CompileTable(expanded);
+    TExpandedTable result;
+    result.block = std::move(compiled.block);
+    if (!result.block)
+        result.reason = compiled.errorRow >= 0
+                            ? "row " + std::to_string(compiled.errorRow + 1) +
+                                  " of the table is not valid with this file's macros filled in"
+                            : "the table has no data with this file's macros filled in";
+    return result;
 }
 
 }  // namespace vrx::batch

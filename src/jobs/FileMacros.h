@@ -1,7 +1,9 @@
 #pragma once
 // File macros of batch replace texts: "#FN#" the file name without its extension, "#FE#" the
 // extension, "#FP#" the folder with a trailing "/", "#C#" the number of files done before this
-// one, and "#date:FORMAT#" the current local date and time (all in any letter case).
+// one, and "#date:FORMAT#" the current local date and time (all in any letter case). Texts are
+// read as the table compiler reads them, so "##" stays the escape of one "#": "[##FN##]" is
+// the text "[#FN#]", never the file name.
 
 #include "batch/BatchBlock.h"
 #include "batch/DateFormat.h"
@@ -28,12 +30,24 @@ bool HasMacros(const std::vector<std::string>& replaceList);
 std::string ExpandDateMacros(std::string_view text, const LocalDateTime& when);
 std::string ExpandDateMacros(std::string_view text);
 
-// The replace texts with the file macros of path filled in (counter: files done before).
-std::vector<std::string> ExpandMacroTexts(const std::vector<std::string>& replaceList, std::string_view path,
-                                          std::int32_t counter, const LocalDateTime& when);
+// The values of one file: a relative path is taken from the working folder, so the folder is
+// always a whole one with its trailing "/".
+struct TMacroValues {
+    std::string name, extension, folder, counter;
+};
+TMacroValues MacroValuesOf(std::string_view path, std::int32_t counter);
 
-// The table compiled with the macros of path filled in; none when it yields no block.
-std::optional<TBatchBlock> ExpandMacros(const tables::TReplacementTable& table, std::string_view path,
-                                        std::int32_t counter, const LocalDateTime& when);
+// The replace texts with the macros filled in, every "#" of a value escaped for the compiler.
+std::vector<std::string> ExpandMacroTexts(const std::vector<std::string>& replaceList, const TMacroValues& values,
+                                          const LocalDateTime& when);
+
+// The table compiled with the macros of path filled in (counter: files done before). Without
+// a block, reason says why; that file then fails.
+struct TExpandedTable {
+    std::optional<TBatchBlock> block;
+    std::string reason;
+};
+TExpandedTable ExpandMacros(const tables::TReplacementTable& table, std::string_view path, std::int32_t counter,
+                            const LocalDateTime& when);
 
 }  // namespace vrx::batch

@@ -1,5 +1,6 @@
 #include "tables/TextTable.h"
 
+#include "core/ReadToEnd.h"
 #include "platform/Files.h"
 #include "platform/SystemCalls.h"
 
@@ -80,10 +81,24 @@ RowStatus ReadTableRow(std::string_view data, std::size_t& cursor, long& line, T
     }
 }
 
+namespace {
+
+bool namesHandedOverStream(std::string_view path)
+{
+    for (const std::string_view prefix : {std::string_view("/dev/fd/"), std::string_view("/proc/self/fd/")})
+        if (path.substr(0, prefix.size()) == prefix && path.size() > prefix.size() &&
+            path.find_first_not_of("0123456789", prefix.size()) == std::string_view::npos)
+            return true;
+    return path == "/dev/stdin";
+}
+
+}  // namespace
+
 TableError ParseTextTable(std::string_view data, TReplacementTable& table)
 {
     table.clear();
-    std::size_t cursor = 0;
+    // A byte-order mark that an editor put in front is not part of the first find text.
+    std::size_t cursor = data.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
     long line = 1;
     TableRow row;
     for (;;) {
@@ -107,6 +122,15 @@ TableError LoadTextTable(const std::string& fileName, TReplacementTable& table)
     if (!file) return TableError::of(kTextCantOpenTable);
     struct stat st {};
     if (os::fstat(file.get(), &st) != 0 || S_ISDIR(st.st_mode)) return TableError::of(kTextCantOpenTable);
+    if (!S_ISREG(st.st_mode)) {
+        // A stream the caller handed over (--table <(...)) is read to its end; a named pipe or
+        // a device found by its name is no table file and is never waited on.
+        if (!namesHandedOverStream(fileName))
+            return {kTextCantOpenTable, TableText(kTextCantOpenTable) + ": not a regular file"};
+        std::string stream;
+        if (!ReadToEnd(file.get(), stream)) return TableError::of(kTextCantRead);
+        return ParseTextTable(stream, table);
+    }
     std::string data;
     try {
         data.resize(static_cast<std::size_t>(st.st_size));

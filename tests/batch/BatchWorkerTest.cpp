@@ -83,6 +83,27 @@ TEST(BatchWorker, FillsInFileMacrosPerFile)
     ASSERT_EQ(host.outcomes.size(), 3u);                                         // nor reported
 }
 
+TEST(BatchWorker, AFileWhoseTableDoesNotCompileFailsWithTheReason)
+{
+    // Filled in, the table does not compile: each file fails with the reason and keeps its
+    // content; the block the run began with (or an earlier file's) is never used instead.
+    TempDir dir;
+    const std::string first = dir.write("one.txt", "name");
+    const std::string second = dir.write("two.txt", "name");
+    const auto table = tableOf({{"name", "#FN#"}, {"two", "#C##x1"}});
+    const batch::TBatchBlock block = {{false, "name", "changed", batch::ReplaceKind::Replace}};
+    RecordingHost host({first, second});
+    batch::TBatchReplacer worker(host, table, block, false);
+    worker.Run();
+    ASSERT_EQ(host.outcomes.size(), 2u);
+    for (const Outcome& o : host.outcomes) {
+        EXPECT_EQ(o.status, engines::kResultFailed);
+        EXPECT_NE(o.reason.find("row 2"), std::string::npos) << o.reason;
+    }
+    EXPECT_EQ(readFile(first), "name");
+    EXPECT_EQ(readFile(second), "name");
+}
+
 TEST(BatchWorker, TableWithoutMacrosIsUsedAsCompiled)
 {
     TempDir dir;
@@ -207,18 +228,46 @@ TEST(FileMacros, DateFormats)
 
 TEST(FileMacros, ValuesComeOutAsTheyAreInTheName)
 {
-    tables::TReplacementTable table;
-    table.addRow(false, "x", "backup of #FN#.#FE#");
-    table.addRow(false, "y", "#fp##Fn#");
+    const std::string cwd = fs::current_path().string();
+    struct Case {
+        const char* replace;
+        std::string path;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"backup of #FN#.#FE#", "/a/x.doc", "backup of x.doc"},
+        {"#fp##Fn#", "/a/x.doc", "/a/x"},
+        {"#FN#.#FE# in #FP#", "/c#/a#b", "a#b. in /c#/"},
+        // "##" is the escape of one "#", also next to a macro's name.
+        {"[##FN##]", "/a/x.doc", "[#FN#]"},
+        {"####C#### #C#", "/a/x.doc", "##C## 4"},
+        {"##date:yyyy##", "/a/x.doc", "#date:yyyy#"},
+        // A byte 1 of a name is a byte like any other.
+        {"#FN#|#FE#", std::string("/a/b\x01" "c.t\x01" "xt"), std::string("b\x01" "c|t\x01" "xt")},
+        // The folder is whole, with its "/", also for bare and relative paths.
+        {"#FP#", "x.txt", cwd + "/"},
+        {"#FP#", "./sub/x.txt", cwd + "/sub/"},
+        {"#FP#", "sub/../x.txt", cwd + "/"},
+        {"#FP#", "/x.txt", "/"},
+    };
     const batch::LocalDateTime when{};
-    auto block = batch::ExpandMacros(table, "/a/x.doc", 0, when);
-    ASSERT_TRUE(block);
-    EXPECT_EQ((*block)[0].replace, "backup of x.doc");
-    EXPECT_EQ((*block)[1].replace, "/a/x");
-    block = batch::ExpandMacros(table, "/c#/a#b", 3, when);
-    ASSERT_TRUE(block);
-    EXPECT_EQ((*block)[0].replace, "backup of a#b.");
-    EXPECT_EQ((*block)[1].replace, "/c#/a#b");
+    for (const Case& c : cases) {
+        tables::TReplacementTable table;
+        table.addRow(false, "x", c.replace);
+        const batch::TExpandedTable expanded = batch::ExpandMacros(table, c.path, 4, when);
+        ASSERT_TRUE(expanded.block) << c.replace << " " << expanded.reason;
+        EXPECT_EQ((*expanded.block)[0].replace, c.expected) << c.replace << " for " << c.path;
+    }
+}
+
+TEST(FileMacros, ATableThatDoesNotCompileOnceFilledInSaysWhichRow)
+{
+    tables::TReplacementTable table;
+    table.addRow(false, "x", "#FN#");
+    table.addRow(false, "y", "#FN# #Q#");
+    const batch::TExpandedTable expanded = batch::ExpandMacros(table, "/a/x.doc", 0, batch::LocalDateTime{});
+    EXPECT_FALSE(expanded.block);
+    EXPECT_NE(expanded.reason.find("row 2"), std::string::npos) << expanded.reason;
 }
 
 TEST(FileMacros, ScanAndPairBlocks)
@@ -226,6 +275,7 @@ TEST(FileMacros, ScanAndPairBlocks)
     EXPECT_TRUE(batch::HasMacros({"x", "#Fn#"}));
     EXPECT_TRUE(batch::HasMacros({"#Date:yyyy#"}));
     EXPECT_FALSE(batch::HasMacros({"#F#", "plain", ""}));
+    EXPECT_FALSE(batch::HasMacros({"[##FN##]", "##date:yyyy##"}));
     EXPECT_FALSE(batch::BuildPairBlock("a\x01" "b\x01" "c"));
     const auto block = batch::BuildPairBlock("A\x01\x01" "b\x01##");
     ASSERT_TRUE(block);

@@ -31,6 +31,7 @@ void makeTree(const TempDir& home)
     home.write("docs/mail.txt", "write to bob@example.com on 2024-12-21\n");
     home.write("docs/long.txt", std::string(3000, 'x'));   // two whole kilobytes
     home.write("src/main.c", "// TODO one\n// TODO two\n");
+    home.write("src/util.c", "FIXME later\n");
     home.write("fixes.rtbl", "colour=color");
     home.write("letters/l1.txt", "my colour\n");
     home.write("notes.txt", "Draft colour, draft\n");
@@ -98,6 +99,8 @@ const std::vector<Expected>& expectations()
          .notInOutput = {"p3.png"}},
         {.example = "vrx find --text TODO --lines src/",
          .output = {"/src/main.c:1:// TODO one\n", "/src/main.c:2:// TODO two\n"}},
+        {.example = "vrx find --regex --text 'TODO|FIXME' --lines src/",
+         .output = {"/src/main.c:1:// TODO one\n", "/src/main.c:2:// TODO two\n", "/src/util.c:1:FIXME later\n"}},
         {.example = R"(vrx find --name "*.txt;*.md" --size ">1k" docs/)",
          .output = {"/docs/long.txt"},
          .notInOutput = {"a.txt", "b.md"}},

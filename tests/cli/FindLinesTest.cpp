@@ -62,6 +62,38 @@ TEST(FindLines, SameLinesAsGrep)
     }
 }
 
+// With --regex: the files and lines Perl finds with the same expression, the file as one
+// subject (^ and $ at lines) and each line as one; a file whose only match spans lines is
+// given by its path alone.
+TEST(FindLines, RegexFindsWhatPerlFinds)
+{
+    std::mt19937 random(11);
+    const char* const patterns[] = {"a[bB]+a", "^b", "a$", "(?i)ab\\s", "\\bba\\b", "a{3,}", "(a|B) a\\n", "b(?=a)a"};
+    for (const char* pattern : patterns) {
+        SCOPED_TRACE(pattern);
+        TempDir dir;
+        for (int f = 0; f < 6; ++f) {
+            std::string content;
+            for (std::size_t n = random() % 120; n > 0; --n) content += "abB \n"[random() % 5];
+            dir.write("f" + std::to_string(f) + ".txt", content);
+        }
+        const std::string vrx = std::string(VRX_BINARY_DIR) + "/bin/vrx";
+        const std::string files = dir.path() + "/*.txt";
+        const std::string quoted = std::string("'") + pattern + "'";
+        test::ProgramRun ours = run({vrx, "find", "--regex", "--case", "--text", pattern, dir.path()});
+        const test::ProgramRun perlFiles =
+            run({"/bin/sh", "-c", "perl -0777 -ne 'print \"$ARGV\\n\" if /'" + quoted + "'/m' " + files});
+        EXPECT_EQ(lineSet(ours.out), lineSet(perlFiles.out));
+        ours = run({vrx, "find", "--regex", "--case", "--lines", "--text", pattern, dir.path()});
+        const test::ProgramRun perlLines = run(
+            {"/bin/sh", "-c", "perl -ne 'chomp; print \"$ARGV:$.:$_\\n\" if /'" + quoted + "'/; close ARGV if eof' " + files});
+        std::set<std::string> expected = lineSet(perlLines.out);
+        for (const std::string& file : lineSet(perlFiles.out))
+            if (perlLines.out.find(file + ":") == std::string::npos) expected.insert(file);
+        EXPECT_EQ(lineSet(ours.out), expected);
+    }
+}
+
 TEST(FindLines, WordsPathsAndBadUse)
 {
     TempDir dir;

@@ -24,7 +24,7 @@ struct Case {
     std::string input;
 };
 
-// The reference: Perl's own matching, the output built by hand from @- and @+, the replace
+// The reference: Perl's own matching (/m: ^ and $ at lines), the output built by hand from @- and @+, the replace
 // text's $N, ${N} and $$ expanded by the same rule the help gives.
 constexpr const char* kPerlReference = R"PERL(
 binmode STDIN; binmode STDOUT; local $/; my $all = <STDIN>; my $at = 0;
@@ -32,7 +32,7 @@ sub field { my $nl = index($all, "\n", $at); my $n = substr($all, $at, $nl - $at
             my $f = substr($all, $nl + 1, $n); $at = $nl + 1 + $n; return $f; }
 while ($at < length $all) {
     my ($p, $r, $flags, $in) = (field(), field(), field(), field());
-    my $re = $flags eq "i" ? qr/$p/i : qr/$p/;
+    my $re = $flags eq "i" ? qr/$p/mi : qr/$p/m;
     my ($out, $last) = ("", 0);
     while ($in =~ /$re/g) {
         my @s = @-; my @e = @+;

@@ -39,7 +39,7 @@ TEST(RegexEngine, MatchesCharactersWholeInEveryPieceSize)
         {"a dollar", "(\\d+) EUR", "$$$1", "5 EUR and 12 EUR", "$5 and $12"},
         {"a group that took no part is empty", "(a)|(b)", "<$1$2>", "ab", "<a><b>"},
         {"empty matches as s///g makes them", "x*", "-", "abx", "-a-b--"},
-        {"the end of the input is the end", "a$", "Z", "aa\naa", "aa\naZ"},
+        {"^ and $ at every line", "^a|a$", "Z", "aba\nab\n\nba", "ZbZ\nZb\n\nbZ"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

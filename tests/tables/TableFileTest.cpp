@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace vrx::test {
 namespace {
 
@@ -48,6 +51,8 @@ TEST(TextTable, ReadsRowsPrefixesAndEscapes)
         {"x=#61#y", {false, "x", "#61#y"}},
         {"abc=", {false, "abc", ""}},
         {"a=b==c", {false, "a", "b=c"}},
+        {"\xEF\xBB\xBF" "abc=xyz", {false, "abc", "xyz"}},    // an editor's byte-order mark
+        {"\xEF\xBB\xBF+abc=x", {true, "abc", "x"}},
     };
     for (const auto& c : cases) {
         TReplacementTable table;
@@ -130,6 +135,28 @@ TEST(TextTable, MissingFileCannotBeOpened)
     TempDir dir;
     TReplacementTable table;
     EXPECT_EQ(tables::LoadTable(dir / "none.rtbl", table).text, "Can't open table file");
+}
+
+// A stream handed over as /dev/fd/N (what --table <(...) gives) is read to its end; a named
+// pipe found by its name is refused at once instead of being waited on.
+TEST(TextTable, StreamsHandedOverAreReadNamedPipesRefused)
+{
+    int ends[2] = {-1, -1};
+    ASSERT_EQ(pipe(ends), 0);
+    const std::string text = "a=1\r\n+b=2";
+    ASSERT_EQ(write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    close(ends[1]);
+    TReplacementTable table;
+    EXPECT_TRUE(tables::LoadTable("/dev/fd/" + std::to_string(ends[0]), table).ok());
+    close(ends[0]);
+    EXPECT_EQ(rowsOf(table), (std::vector<RowText>{{false, "a", "1"}, {true, "b", "2"}}));
+
+    TempDir dir;
+    const std::string fifo = dir / "table.rtbl";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const tables::TableError error = tables::LoadTable(fifo, table);
+    EXPECT_EQ(error.text, "Can't open table file: not a regular file");
+    EXPECT_TRUE(table.empty());
 }
 
 TEST(CsvTable, DetectsDelimiterQuotesAndBom)
