@@ -29,15 +29,26 @@ std::vector<size_t> charOffsets(std::string_view text)
     return offsets;
 }
 
-std::vector<char32_t> codePoints(std::string_view text)
+// One character of a name as it is stored: a valid UTF-8 character, or a byte that is not
+// UTF-8, which is only ever copied as it is.
+struct Character {
+    char32_t code = 0;
+    std::string_view bytes;
+    bool valid = false;
+};
+
+std::vector<Character> charactersOf(std::string_view text)
 {
-    std::vector<char32_t> out;
+    std::vector<Character> out;
     out.reserve(text.size());
     size_t i = 0;
     while (i < text.size()) {
-        char32_t c = 0;
-        i += static_cast<size_t>(os::decodeUtf8(text, i, c));
+        Character c;
+        const auto length = static_cast<size_t>(os::decodeUtf8(text, i, c.code));
+        c.bytes = text.substr(i, length);
+        c.valid = length > 1 || c.code < 0x80;
         out.push_back(c);
+        i += length;
     }
     return out;
 }
@@ -91,13 +102,6 @@ CalendarFields localFields(os::FileTime fileTime)
 // Signed 32-bit arithmetic that wraps as the counter and token numbers do, without overflow.
 std::int32_t wrap32(std::int64_t value) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(value)); }
 
-std::string encode(const std::vector<char32_t>& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (const char32_t c : text) out += os::encodeUtf8(c);
-    return out;
-}
 
 }  // namespace
 
@@ -155,26 +159,26 @@ std::string TakeRange(std::string_view text, std::int32_t first, std::int32_t se
 
 std::string ReplaceInName(std::string_view name, std::string_view searchText, std::string_view replaceText)
 {
-    const std::vector<char32_t> search = codePoints(searchText);
-    const std::vector<char32_t> text = codePoints(name);
+    const std::vector<Character> search = charactersOf(searchText);
+    const std::vector<Character> text = charactersOf(name);
     if (search.empty() || text.size() < search.size()) return std::string(name);
-    std::vector<char32_t> upper(search.size()), lower(search.size());
-    for (size_t k = 0; k < search.size(); ++k) {
-        upper[k] = os::upperOf(search[k]);
-        lower[k] = os::lowerOf(search[k]);
-    }
+    // A character matches by either case form; a byte that is not UTF-8 only by itself.
+    auto same = [](const Character& c, const Character& s) {
+        if (c.valid != s.valid) return false;
+        if (!c.valid) return c.bytes == s.bytes;
+        return c.code == os::upperOf(s.code) || c.code == os::lowerOf(s.code);
+    };
     std::string out;
     out.reserve(name.size());
     size_t p = 0;
     while (p < text.size()) {
         bool match = p + search.size() <= text.size();
-        for (size_t k = 0; match && k < search.size(); ++k)
-            match = text[p + k] == upper[k] || text[p + k] == lower[k];
+        for (size_t k = 0; match && k < search.size(); ++k) match = same(text[p + k], search[k]);
         if (match) {
             out += replaceText;
             p += search.size();
         } else {
-            out += os::encodeUtf8(text[p]);
+            out += text[p].bytes;
             ++p;
         }
     }
@@ -188,10 +192,16 @@ std::string ApplyNameCase(std::string_view name, std::int32_t caseMode)
     case kCaseUpper: return os::toUpperCase(name);
     case kCaseFirstUpper:
     case kCaseWordsUpper: {
-        std::vector<char32_t> text = codePoints(os::toLowerCase(name));
-        for (size_t i = 0; i < text.size(); ++i)
-            if (i == 0 || (caseMode == kCaseWordsUpper && text[i - 1] == U' ')) text[i] = os::upperOf(text[i]);
-        return encode(text);
+        const std::string lower = os::toLowerCase(name);
+        const std::vector<Character> text = charactersOf(lower);
+        std::string out;
+        out.reserve(lower.size());
+        for (size_t i = 0; i < text.size(); ++i) {
+            const bool starts = i == 0 || (caseMode == kCaseWordsUpper && text[i - 1].bytes == " ");
+            if (starts && text[i].valid) out += os::encodeUtf8(os::upperOf(text[i].code));
+            else out += text[i].bytes;
+        }
+        return out;
     }
     default: return std::string(name);
     }

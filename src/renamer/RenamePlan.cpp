@@ -73,7 +73,7 @@ TRenamePlan PlanRenames(const TRenameList& list, const TRenamerFileStructure& se
     TRenamePlan plan;
     plan.items.resize(list.size());
     std::unordered_map<std::string, bool> caseByFolder;
-    std::unordered_map<std::string, std::string> displayByFolder;
+    std::unordered_map<std::string, std::pair<std::string, std::string>> formsByFolder;   // shown, for the mask
     TRenamerFileStructure numbered = settings;
 
     std::unordered_map<std::string, std::size_t> byOldPath;   // where each entry's file is now
@@ -85,15 +85,17 @@ TRenamePlan PlanRenames(const TRenameList& list, const TRenamerFileStructure& se
         if (folderCase == caseByFolder.end())
             folderCase = caseByFolder.emplace(entry.folder, probe ? probe(entry.folder) : os::namesIgnoreCase(entry.folder)).first;
         item.ignoreCase = folderCase->second;
-        auto display = displayByFolder.find(entry.folder);
-        if (display == displayByFolder.end()) {
-            std::string form = ProperPathCase(entry.folder);
-            if (form.empty() || form.back() != '/') form += '/';
-            display = displayByFolder.emplace(entry.folder, std::move(form)).first;
+        auto forms = formsByFolder.find(entry.folder);
+        if (forms == formsByFolder.end()) {
+            // Shown as stored (a Linux folder named otherwise does not exist); the mask's
+            // folder token takes the proper-case form.
+            std::string shown = entry.folder;
+            if (shown.empty() || shown.back() != '/') shown += '/';
+            forms = formsByFolder.emplace(entry.folder, std::make_pair(shown, ProperPathCase(shown))).first;
         }
-        item.displayFolder = display->second;
+        item.displayFolder = forms->second.first;
         numbered.CounterIndex = static_cast<std::int32_t>(i + 1);
-        item.newName = ExpandRenameMask(numbered, item.displayFolder, entry.name, entry.writeTime);
+        item.newName = ExpandRenameMask(numbered, forms->second.second, entry.name, entry.writeTime);
         item.oldPath = entry.path();
         item.newPath = os::joinPath(entry.folder, item.newName);
         item.unchanged = item.newName == entry.name;

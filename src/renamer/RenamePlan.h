@@ -38,7 +38,7 @@ inline constexpr std::size_t kNoEntry = static_cast<std::size_t>(-1);
 inline constexpr std::size_t kMaxNameBytes = 255;
 
 struct TPlannedRename {
-    std::string displayFolder;   // folder as the mask and the log see it (display form, "/" at the end)
+    std::string displayFolder;   // folder as stored, "/" at the end: the preview and the log show it
     std::string oldPath;         // real path of the file now
     std::string newName;         // the mask's result; a "/" leads into subfolders
     std::string newPath;         // real folder + "/" + newName

@@ -170,6 +170,13 @@ TEST(ExpandRenameMask, SearchReplaceAndFinalCase)
         {"ab", "abc", "z", kCaseUnchanged, "ab"},           // name shorter than the search text
         {"Straße.TXT", "SSE", "x", kCaseUnchanged, "Straße.TXT"},
         {"ÄRGER.txt", "ärg", "Fr", kCaseUnchanged, "FrER.txt"},
+        // Bytes that are not UTF-8 stay as they are, whatever else changes.
+        {"caf\xE9.txt", "zzz", "y", kCaseUnchanged, "caf\xE9.txt"},
+        {"caf\xE9.txt", "", "", kCaseFirstUpper, "Caf\xE9.txt"},
+        {"\xE9t\xE9 caf\xE9.txt", "", "", kCaseWordsUpper, "\xE9t\xE9 Caf\xE9.txt"},
+        {"caf\xE9.TXT", "", "", kCaseLower, "caf\xE9.txt"},
+        {"a\xE9" "b.txt", "\xE9", "e", kCaseUnchanged, "aeb.txt"},            // the byte matches itself
+        {"a\xC3\xA9" "b.txt", "\xE9", "e", kCaseUnchanged, "a\xC3\xA9" "b.txt"},   // and not the letter é
     };
     for (const Case& c : cases) {
         TRenamerFileStructure settings;

@@ -103,7 +103,8 @@ TEST(PlanRenames, SameFileTwiceAndDisplayForm)
     dir.write("PHOTOS/img.jpg", "x");
     TRenameList list = test::listOf(dir, {"PHOTOS/img.jpg", "PHOTOS/img.jpg"});
     const TRenamePlan plan = PlanRenames(list, test::maskSettings("[F]_[N]"));
-    EXPECT_EQ(plan.items[0].newName, "Photos_img.jpg");       // the folder's display form
+    EXPECT_EQ(plan.items[0].newName, "Photos_img.jpg");       // the folder token's proper-case form
+    EXPECT_EQ(plan.items[0].displayFolder, dir.path() + "/PHOTOS/");   // shown as stored
     EXPECT_EQ(plan.items[0].newPath, dir.path() + "/PHOTOS/Photos_img.jpg");   // moved by its real path
     EXPECT_EQ(plan.items[0].conflict, TRenameConflict::None);
     EXPECT_EQ(plan.items[1].conflict, TRenameConflict::FileGivenTwice);

@@ -56,7 +56,7 @@ TEST(Renamer, DefaultMasksLeaveEveryFileUnchanged)
     run.go(test::listOf(dir, {"a.txt", "README", ".profile"}), test::maskSettings("[N]", "[E]"));
     EXPECT_EQ(run.outcome, kOutcomeCompleted);
     EXPECT_EQ(run.host.statuses, (std::vector<std::int32_t>{8, 8, 8}));
-    EXPECT_EQ(run.host.lines[0], ProperPathCase(dir.path()) + "/a.txt - a.txt");
+    EXPECT_EQ(run.host.lines[0], dir.path() + "/a.txt - a.txt");
     EXPECT_EQ(test::folderContents(dir).size(), 3u);
     EXPECT_FALSE(std::filesystem::exists(run.journalDir / "journal"));   // nothing to undo
     for (const TRenameEntryResult& r : run.host.results)
@@ -91,7 +91,7 @@ TEST(Renamer, ReportsEachFileAsTheSourceNeedsIt)
     EXPECT_EQ(vanished.fileResult.flags, kResultUnchoose | kStatusFailed | kResultRemove);
     // Per file: the source update, then the line, then the status.
     EXPECT_EQ(run.host.order, (std::vector<std::string>{"result", "line", "status", "result", "line", "status"}));
-    EXPECT_EQ(run.host.lines[0], ProperPathCase(dir.path()) + "/readme.txt - README.TXT");
+    EXPECT_EQ(run.host.lines[0], dir.path() + "/readme.txt - README.TXT");   // the path as stored
 }
 
 TEST(Renamer, DateMaskMovesFilesIntoNewFolders)
