@@ -76,6 +76,7 @@ struct MainFormSettings {
     int VerticalSplitter = 5000;                        // ten-thousandths of the host width
     std::uint32_t GeneralCheckContainer = kDefaultGeneralCheckContainer;
     int ShowTips = 1;                                   // 0 none, n: start with tip n
+    int AutoRefreshLimit = 20000;                       // panels re-read outside changes up to this many entries; 0 never
     THistory MASK_SELECTION;
     THistory BROWSER_FILTRES;
     std::array<int, 5> MainColor{};                     // colour-table indexes, slots 1..5

@@ -165,7 +165,7 @@ void TMainForm::CopyOrMove(int kind, bool sameFolder)
     UpdateStartAction();
 }
 
-void TMainForm::DeleteChosen(bool forceTrash)
+void TMainForm::DeleteChosen(bool permanently)
 {
     TBrowserForm* panel = activeBrowser();
     if (panel == nullptr) return;
@@ -180,8 +180,10 @@ void TMainForm::DeleteChosen(bool forceTrash)
     const bool basket = walk.SourceIsBasket();
     TStandardQuery query(TStandardQuery::Form::Delete, this);
     query.setSendBox(basket, false, true, uiText(48));
+    const bool toTrash = !permanently && (context_.settings.mainForm.GeneralCheckContainer & kGeneralDeleteToTrash) != 0;
     const QString head = uiText(basket ? 50 : 49);
-    const QString tail = basket ? uiText(51) : QString("?");
+    // The question says where the files go.
+    const QString tail = basket ? uiText(51) : uiText(toTrash ? 200 : 201);
     const QFontMetrics metrics(query.font());
     query.setQuestion(head + chosenPart(summary, metrics, std::max(query.width(), 480) - metrics.horizontalAdvance(head + tail) - 65) +
                       tail);
@@ -191,7 +193,7 @@ void TMainForm::DeleteChosen(bool forceTrash)
                                                       : fileops::OperationKind::Delete;
         request.sourceFolder = walk.SourceFolder();
         request.options = context_.settings.mainForm.GeneralCheckContainer;
-        if (forceTrash) request.options |= kGeneralDeleteToTrash;
+        if (permanently) request.options &= ~kGeneralDeleteToTrash;
         // A name no file has: the refresh afterwards keeps the cursor's row.
         panel->ownState().FocusName.assign(1, char(1));
         BusyFlag = true;
@@ -267,7 +269,7 @@ void TMainForm::ChooseGroup(bool choose, bool all)
     const int nodes = panel->showsBasket() ? state.NodeCount : 1;
     if (all) {
         for (int node = 1; node <= nodes; ++node)
-            panels::ChooseInNode(state, node, (options & kGeneralNumPlusFilesOnly) == 0,
+            panels::ChooseInNode(state, node, !choose || (options & kGeneralNumPlusFilesOnly) == 0,
                                  choose ? panels::kChooseSet : panels::kChooseClear);
     } else {
         TStandardQuery query(TStandardQuery::Form::Mask, this);

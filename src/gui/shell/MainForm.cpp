@@ -240,7 +240,7 @@ void TMainForm::createMenus()
 
     QMenu* plugins = bar->addMenu(text_(466));
     plugins->setObjectName("mnuPlugins");
-    addItem(plugins, "mnuGetnewplugins", 467);
+    addItem(plugins, "mnuGetnewplugins", 467)->setVisible(false);
     addItem(plugins, "mnuWhatisplugin", 468);
     plugins->addSeparator();
 
@@ -261,9 +261,9 @@ void TMainForm::createMenus()
     QMenu* help = bar->addMenu(text_(457));
     help->setObjectName("mnuHelp");
     help->addAction(actHelpContents_);
-    addItem(help, "mnuTutorials", 465);
-    addItem(help, "mnuHomePage", 459);
-    addItem(help, "mnuFeedbackAndTechnicalSupport", 460);
+    // Nothing stands behind these (no web site, no tutorials): the items exist but stay hidden.
+    for (auto [name, id] : {std::pair{"mnuTutorials", 465}, {"mnuHomePage", 459}, {"mnuFeedbackAndTechnicalSupport", 460}})
+        addItem(help, name, id)->setVisible(false);
     addItem(help, "mnuItemShowTips", 461);
     addItem(help, "mnuAbout", 464);
 }
@@ -408,6 +408,8 @@ void TMainForm::createPanels()
         panel->setGeneralOptions(s.GeneralCheckContainer);
         panel->setViewerPrograms({s.Viewer, s.Editor});
         panel->setLook(look);
+        panel->setAutoRefreshLimit(s.AutoRefreshLimit);
+        panel->mayRefresh = [] { return !BusyFlag; };
         panel->ApplyPanelLayout(static_cast<int>(s.Layout));
         host->layout()->addWidget(panel);
         panel->LoadPanelSettings(LoadPanelSettings(context_.ini, section));

@@ -82,7 +82,8 @@ public:
     bool FormKeyDown(QKeyEvent* event);
     QuickSearchBox* quickSearch() const { return pnlSearch_; }
     void CopyOrMove(int kind, bool sameFolder);
-    void DeleteChosen(bool forceTrash);
+    // permanently: past the trash whatever the options say (Shift+F8, Shift+Delete).
+    void DeleteChosen(bool permanently);
     void MakeDirectory();
     void EditNewFile();
     void SelectByResult(std::uint32_t status);

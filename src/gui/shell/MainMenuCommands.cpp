@@ -118,7 +118,7 @@ void TMainForm::SaveBasketList()
 {
     const FocusBack focusBack(activeBrowser());
     const QString file = askBasketListFile ? askBasketListFile(true)
-                                           : QFileDialog::getSaveFileName(this, windowTitle(), {}, "*.*");
+                                           : QFileDialog::getSaveFileName(this, windowTitle(), {}, uiText(980));
     if (file.isEmpty()) return;
     const panels::BasketListResult result = panels::SaveBasketList(context_.basket, file.toStdString());
     if (!result.ok) QMessageBox::warning(this, windowTitle(), uiText(153));
@@ -128,7 +128,7 @@ void TMainForm::LoadBasketList()
 {
     const FocusBack focusBack(activeBrowser());
     const QString file = askBasketListFile ? askBasketListFile(false)
-                                           : QFileDialog::getOpenFileName(this, windowTitle(), {}, "*.*");
+                                           : QFileDialog::getOpenFileName(this, windowTitle(), {}, uiText(980));
     if (file.isEmpty()) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const panels::BasketListResult result =

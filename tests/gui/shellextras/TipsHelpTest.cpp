@@ -8,7 +8,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBrowser>
 
 #include <filesystem>
@@ -192,6 +194,17 @@ private slots:
         form.findChild<QAction*>("actHelp")->trigger();
         QCOMPARE(vrx::gui::THelpWindow::instance()->topic(), QString("::/REPLACER.htm"));
         vrx::gui::THelpWindow::instance()->close();
+    }
+
+    void theHelpWindowOpensOnScreenAndEscClosesIt()
+    {
+        QVERIFY(vrx::gui::THelpWindow::ShowTopic("::/BROWSER.htm"));
+        QPointer<vrx::gui::THelpWindow> window = vrx::gui::THelpWindow::instance();
+        QVERIFY(QTest::qWaitForWindowExposed(window.data()));
+        const QRect room = window->screen()->availableGeometry();
+        QVERIFY2(room.contains(window->frameGeometry()), "the help window reaches off the screen");
+        QTest::keyClick(window->browser(), Qt::Key_Escape);
+        QTRY_VERIFY(window.isNull() || !window->isVisible());
     }
 };
 
