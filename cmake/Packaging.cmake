@@ -78,7 +78,29 @@ if(VRX_PACKAGE_RELEASE)
   string(APPEND _vrx_exact "-${VRX_PACKAGE_RELEASE}")
 endif()
 
+# Libraries the programs load by name at run time: dpkg-shlibdeps cannot see them, so their
+# packages (found by dpkg from the library the build used) are named here.
+set(_vrx_loaded_depends)
+get_property(_vrx_loaded GLOBAL PROPERTY VRX_LOADED_LIBRARIES)
+find_program(VRX_DPKG_QUERY dpkg-query)
+foreach(library IN LISTS _vrx_loaded)
+  file(REAL_PATH ${library} real)
+  if(VRX_DPKG_QUERY)
+    execute_process(COMMAND ${VRX_DPKG_QUERY} -S ${real} OUTPUT_VARIABLE owner RESULT_VARIABLE failed ERROR_QUIET)
+  else()
+    set(failed 1)
+  endif()
+  if(failed)
+    message(WARNING "The Debian package of ${real} is not known: the vornix package will not depend on it")
+  else()
+    string(REGEX REPLACE ":.*" "" package "${owner}")   # "libzip4:amd64: /usr/lib/..."
+    list(APPEND _vrx_loaded_depends ${package})
+  endif()
+endforeach()
+list(JOIN _vrx_loaded_depends ", " _vrx_loaded_depends)
+
 set(CPACK_DEBIAN_VORNIX_PACKAGE_NAME vornix)
+set(CPACK_DEBIAN_VORNIX_PACKAGE_DEPENDS "${_vrx_loaded_depends}")
 set(CPACK_DEBIAN_VORNIX_PACKAGE_SECTION utils)
 # Qt's own dialog texts, the SVG icon engine and the desktop's opener are wanted, not needed.
 set(CPACK_DEBIAN_VORNIX_PACKAGE_RECOMMENDS "qt6-translations-l10n, qt6-svg-plugins, xdg-utils")

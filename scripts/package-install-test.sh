@@ -2,7 +2,7 @@
 # Installs the built packages into a fresh Debian 12 root the way a user would
 # (apt-get install ./vornix_*.deb), checks that vrx, man vrx and vornix work there, removes
 # the package with apt-get and checks that it took exactly its own files with it.
-# Needs root and the Debian mirror (VRX_MIRROR, default deb.debian.org); a few minutes.
+# Needs root, zip and the Debian mirror (VRX_MIRROR, default deb.debian.org); a few minutes.
 # Usage: scripts/package-install-test.sh [FOLDER-WITH-DEBS]   (default: build-package/)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -55,6 +55,24 @@ in_root mkdir -p /tmp/home
 in_root env HOME=/tmp/home QT_QPA_PLATFORM=offscreen VRX_QUIT_AFTER_MS=500 timeout 60 vornix /usr/share/vornix ||
   fail "vornix did not start and end"
 [ -d "$root/tmp/home/.config/VRX" ] || fail "vornix did not settle its settings in ~/.config/VRX"
+
+step "vrx replace in a Word document (libzip is loaded at run time)"
+docx="$root/tmp/docx"
+mkdir -p "$docx/_rels" "$docx/word"
+cat >"$docx/[Content_Types].xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" ContentType="application/xml"/><Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/></Types>
+XML
+cat >"$docx/_rels/.rels" <<'XML'
+<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/></Relationships>
+XML
+cat >"$docx/word/document.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body><w:p><w:r><w:t>Hello packaged world</w:t></w:r></w:p></w:body></w:document>
+XML
+(cd "$docx" && zip -q -X -r ../letter.docx '[Content_Types].xml' _rels word) || fail "zip (package zip) is needed for the document check"
+in_root vrx replace --find Hello --with Bye /tmp/letter.docx | grep -q "^successful" || fail "vrx replace in a .docx"
 
 snapshot >"$root/tmp/before"
 in_root dpkg -L vornix | sort >"$root/tmp/owned"

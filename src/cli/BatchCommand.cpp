@@ -128,7 +128,7 @@ int batchCommand(int argc, char** argv)
     TQuietPreview quiet;
     UsePreview(worker, args.run, diff, run.Printer, quiet);
     RunWorker(worker, run, list, [] { return std::int64_t{0}; });
-    return FinishRun("batch", args.run, list, run, worker.FinalState());
+    return FinishRun("batch", args.run, list, run, worker.FinalState(), worker.Failure());
 }
 
 }  // namespace vrx::cli

@@ -192,7 +192,7 @@ void TDiffPrinter::OnPreview(const std::string& original, const std::string& cha
 }
 
 int FinishRun(std::string_view command, const TFileRunArguments& args, const TFileList& list, TFileRun& run,
-              int finalState)
+              int finalState, const std::string& failure)
 {
     run.Printer.Totals(run.Model);
     bool reportFailed = false;
@@ -202,8 +202,9 @@ int FinishRun(std::string_view command, const TFileRunArguments& args, const TFi
         reportFailed = true;
     }
     if (finalState == jobs::kFinalStopped) std::cerr << "vrx " << command << ": stopped\n";
-    const bool failed =
-        run.Printer.AnyFailed() || !list.Problems.empty() || reportFailed || finalState == jobs::kFinalStopped;
+    if (finalState == jobs::kFinalFailed) std::cerr << "vrx " << command << ": the run failed: " << failure << "\n";
+    const bool failed = run.Printer.AnyFailed() || !list.Problems.empty() || reportFailed ||
+                        finalState == jobs::kFinalStopped || finalState == jobs::kFinalFailed;
     return failed ? kExitSomeFailed : kExitOk;
 }
 

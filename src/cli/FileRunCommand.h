@@ -165,8 +165,9 @@ void RunWorker(Worker& worker, TFileRun& run, const TFileList& list, CurrentDone
     worker.Wait();
 }
 
-// Prints the totals, writes the report and gives the exit status of the run.
+// Prints the totals, writes the report and gives the exit status of the run; failure: why a
+// run that ended with jobs::kFinalFailed failed.
 int FinishRun(std::string_view command, const TFileRunArguments& args, const TFileList& list, TFileRun& run,
-              int finalState);
+              int finalState, const std::string& failure = {});
 
 }  // namespace vrx::cli

@@ -67,7 +67,7 @@ constexpr const char* kHelp =
     "  --json                 one JSON object per result\n"
     "\n"
     "Duplicates print group by group, with an empty line between groups. The last line, on\n"
-    "stderr, counts the results. Exit status: 0 done, 2 bad usage.\n"
+    "stderr, counts the results. Exit status: 0 done, 1 when a folder could not be read, 2 bad usage.\n"
     "\n"
     "Examples:\n"
     "  vrx find --name \"*.txt;*.md\" --size \">1k\" docs/\n"
@@ -172,6 +172,12 @@ public:
 
     void rowCountChanged(int, int) override {}
     void statusTextChanged(const std::string& text) override { status_ = text; }
+    void folderUnreadable(const std::string& path, int error) override
+    {
+        std::fflush(stdout);
+        std::cerr << "vrx find: cannot read the folder " << path << ": " << std::strerror(error) << "\n";
+        ++unreadable_;
+    }
     void nodeCommitted(const panels::TstateOfBrowser& results, int node) override
     {
         if (duplicates_) return;
@@ -215,6 +221,7 @@ public:
     TLineTest lines_;   // set with --lines
     bool duplicates_ = false;
     std::string status_;
+    int unreadable_ = 0;
 };
 
 }  // namespace
@@ -366,7 +373,8 @@ int findCommand(int argc, char** argv)
     }
     std::fflush(stdout);
     std::cerr << printer.status_ << "\n";
-    return kExitOk;
+    // What could not be searched may hold what was looked for.
+    return printer.unreadable_ > 0 ? kExitSomeFailed : kExitOk;
 }
 
 }  // namespace vrx::cli

@@ -191,7 +191,7 @@ int replaceCommand(int argc, char** argv)
     TQuietPreview quiet;
     UsePreview(worker, args.run, diff, run.Printer, quiet);
     RunWorker(worker, run, list, [&worker] { return worker.CurrentFileDone(); });
-    return FinishRun("replace", args.run, list, run, worker.FinalState());
+    return FinishRun("replace", args.run, list, run, worker.FinalState(), worker.Failure());
 }
 
 }  // namespace vrx::cli

@@ -81,23 +81,28 @@ TOperations::TOperations(OperationSettings settings, OperationHost& host)
                           (settings_.kind == OperationKind::Move && !settings_.sameDrive));
 }
 
-TOperations::~TOperations()
-{
-    requestStop();
-    wait();
-}
+TOperations::~TOperations() = default;
 
 void TOperations::start()
 {
-    if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+    frame_.Start([this] { runEntries(); }, [this](const std::string&) { runFailed(); });
 }
 
-void TOperations::wait()
-{
-    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
-}
+void TOperations::wait() { frame_.Wait(); }
 
 void TOperations::run()
+{
+    frame_.Execute([this] { runEntries(); }, [this](const std::string&) { runFailed(); });
+}
+
+void TOperations::runFailed()
+{
+    buffer_.clear();
+    progress_.setFinished();
+    host_.runEnded();
+}
+
+void TOperations::runEntries()
 {
     const OperationKind kind = settings_.kind;
     TChosenFile entry;
@@ -110,7 +115,8 @@ void TOperations::run()
         else if (entry.containedFiles > 0)
             measure.files = entry.containedFiles;
         ++index;
-        processEntry(entry, measure);
+        // An exception escaping the entry fails it; the run goes on with the next one.
+        if (CatchFileStep([&] { processEntry(entry, measure); })) ++tally_.failed;
 
         EntryReport report;
         report.result.flags = kindResultFlags(kind);

@@ -4,6 +4,7 @@
 // fixed blocks with times and permissions, deletes directly or to the trash, and asks its Host
 // whenever a target exists, a file is protected, a folder is not empty or a step fails.
 
+#include "core/WorkerFrame.h"
 #include "fileops/BasketWorkingCopy.h"
 #include "fileops/FileOperationTypes.h"
 #include "fileops/OperationHost.h"
@@ -13,7 +14,6 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
-#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -56,8 +56,11 @@ public:
     // The run itself, on the calling thread.
     void run();
     // Stops after the current block or item; files already done stay done.
-    void requestStop() { stop_ = true; }
-    bool stopRequested() const { return stop_; }
+    void requestStop() { frame_.Stop(); }
+    bool stopRequested() const { return frame_.StopRequested(); }
+    bool finished() const { return frame_.Finished(); }
+    // Why the run failed: the message of an exception that ended it; empty otherwise.
+    std::string failure() const { return frame_.Failure(); }
 
     const OperationProgress& progress() const { return progress_; }
     std::uint32_t answerFlags() const { return answerFlags_; }
@@ -67,6 +70,8 @@ public:
     int lastError() const { return lastError_; }
 
 private:
+    void runEntries();
+    void runFailed();
     enum class Go { On, Skip, End };
     enum class Result { Done, Skipped, Failed, Cancelled };
     struct Source {
@@ -84,7 +89,7 @@ private:
         std::string target;
     };
 
-    bool stopped() const { return stop_ || endRun_; }
+    bool stopped() const { return frame_.StopRequested() || endRun_; }
     void processEntry(const TChosenFile& entry, const EntryMeasure& measure);
     void processFolder(const Source& source, const std::string& target);
     void processItem(const Source& source, const std::string& target);
@@ -129,7 +134,6 @@ private:
     OperationHost& host_;
     OperationProgress progress_;
     std::vector<char> buffer_;
-    std::atomic<bool> stop_{false};
     bool endRun_ = false;
     std::atomic<std::uint32_t> answerFlags_{0};
     OverwriteMode runMode_ = OverwriteMode::Ask;
@@ -138,7 +142,7 @@ private:
     Tally tally_;
     std::string entrySource_;
     std::unordered_set<std::string> cleanedFolders_;
-    std::thread thread_;
+    TWorkerFrame frame_;   // last: stopped and joined before the rest goes
 };
 
 }  // namespace vrx::fileops

@@ -229,7 +229,7 @@ TOperations::Result TOperations::copyOneFile(const Source& source, std::string t
             progress_.setFilePercent(percent);
             lastPercent = percent;
         }
-        return !stop_;
+        return !frame_.StopRequested();
     });
     // Whatever was not copied still counts as dealt with, so the overall bar stays consistent.
     if (copied.copied < size) progress_.addBytesDone(size - copied.copied);

@@ -46,11 +46,7 @@ TFinder::TFinder(panels::TstateOfBrowser& results, FinderHost& host, std::uint32
 {
 }
 
-TFinder::~TFinder()
-{
-    Terminate();
-    WaitFor();
-}
+TFinder::~TFinder() = default;
 
 void TFinder::SetContentTerms(std::string_view text, bool caseSensitive, bool phrase, const std::string& codePage)
 {
@@ -77,12 +73,28 @@ void TFinder::UseCriteria(const FinderCriteria& criteria, const std::string& cod
 
 void TFinder::Start()
 {
-    thread_ = std::thread([this] { Execute(); });
+    frame_.Start([this] { run(); }, [this](const std::string& message) { runFailed(message); });
 }
 
-void TFinder::WaitFor()
+void TFinder::Execute()
 {
-    if (thread_.joinable()) thread_.join();
+    frame_.Execute([this] { run(); }, [this](const std::string& message) { runFailed(message); });
+}
+
+void TFinder::WaitFor() { frame_.Wait(); }
+
+void TFinder::runFailed(const std::string& message)
+{
+    pool_.reset();
+    pending_.clear();
+    {
+        const std::lock_guard lock(textMutex_);
+        statusText_ = message;
+    }
+    // The window must learn of the end even when the failure came from the window itself.
+    CatchFileStep([this] { host_.statusTextChanged(StatusText()); });
+    finished_ = true;
+    host_.searchEnded();
 }
 
 std::string TFinder::CurrentPath() const
@@ -97,6 +109,12 @@ std::string TFinder::StatusText() const
     return statusText_;
 }
 
+void TFinder::noteUnreadable(const std::string& path, int error)
+{
+    ++unreadableFolders_;
+    host_.folderUnreadable(path, error);
+}
+
 void TFinder::setCurrentPath(std::string path)
 {
     const std::lock_guard lock(textMutex_);
@@ -105,16 +123,17 @@ void TFinder::setCurrentPath(std::string path)
 
 bool TFinder::ContainsTerms(const std::string& path)
 {
-    if (contentTest_) return contentTest_(path, &terminated_);
+    if (contentTest_) return contentTest_(path, &frame_.StopFlag());
     if (!terms_.hasTerms()) return true;
     if (!matcher_) matcher_ = std::make_unique<ContentMatcher>(terms_, AllWords);
     if (!scanner_) scanner_ = std::make_unique<ContentScanner>(*matcher_);
-    return scanner_->containsTerms(path, &terminated_);
+    return scanner_->containsTerms(path, &frame_.StopFlag());
 }
 
-void TFinder::Execute()
+void TFinder::run()
 {
     finished_ = false;
+    unreadableFolders_ = 0;
     if (duplicatesMode()) {
         const std::uint32_t kind = duplicateKind();
         results_.KindOfSort = (kind & (kDuplicateSameSize | kDuplicateSameContent)) != 0 ? kSortSizeNameExt : kSortNameExtSize;
@@ -134,7 +153,7 @@ void TFinder::Execute()
 
     if (SearchPaths) {
         for (const std::string& line : *SearchPaths) {
-            if (terminated_) break;
+            if (frame_.StopRequested()) break;
             SearchFolder(withoutTrailingSlash(line));
         }
         drainPending();
@@ -157,6 +176,9 @@ void TFinder::Execute()
     {
         const std::lock_guard lock(textMutex_);
         statusText_ = std::to_string(found) + statusSuffix_;
+        if (unreadableFolders_ > 0)
+            statusText_ += " (" + std::to_string(unreadableFolders_) +
+                           (unreadableFolders_ == 1 ? " folder" : " folders") + " could not be read)";
     }
     host_.statusTextChanged(StatusText());
     rowCount_ = rows;
@@ -184,11 +206,13 @@ void TFinder::SearchFolder(const std::string& path)
     panels::AppendNode(path, results_);   // takes the lock for the growth
     const int node = results_.NodeCount + 1;
     std::vector<std::string> subFolders;
-    ReadFinderFolder(results_, node, *masks_, filterFlags_ | kFilterFinder, options_, Recurse ? &subFolders : nullptr);
+    if (!ReadFinderFolder(results_, node, *masks_, filterFlags_ | kFilterFinder, options_,
+                          Recurse ? &subFolders : nullptr))
+        noteUnreadable(path, errno);
     if (HasTerms() && results_.node(node).EntryCount > 0) filterByContent(node);
     commitNode(slot, node);
     for (const std::string& name : subFolders) {
-        if (terminated_) break;
+        if (frame_.StopRequested()) break;
         SearchFolder(os::joinPath(path, name));
     }
 }
@@ -224,8 +248,9 @@ void TFinder::searchAhead(const std::string& path)
     PendingFolder folder;
     folder.path = path;
     std::vector<std::string> subFolders;
-    ListFinderFolder(path, results_, *masks_, filterFlags_ | kFilterFinder, options_, folder.items,
-                     Recurse ? &subFolders : nullptr);
+    if (!ListFinderFolder(path, results_, *masks_, filterFlags_ | kFilterFinder, options_, folder.items,
+                          Recurse ? &subFolders : nullptr))
+        noteUnreadable(path, errno);
     folder.batch = std::make_shared<ScanBatch>();
     for (std::size_t i = 0; i < folder.items.size(); ++i) {
         const ListedItem& item = folder.items[i];
@@ -233,11 +258,11 @@ void TFinder::searchAhead(const std::string& path)
         folder.batch->jobs.push_back({os::joinPath(path, item.name), item.size});
         folder.jobItem.push_back(i);
     }
-    pool_->submit(folder.batch, terminated_);
+    pool_->submit(folder.batch, frame_.StopFlag());
     pending_.push_back(std::move(folder));
     commitReady(pending_.size() > kMaxPendingFolders);
     for (const std::string& name : subFolders) {
-        if (terminated_) break;
+        if (frame_.StopRequested()) break;
         searchAhead(os::joinPath(path, name));
     }
 }
@@ -246,7 +271,7 @@ void TFinder::commitReady(bool waitForFront)
 {
     // After a stop only the folder in front is committed (by drainPending), as when one
     // thread is stopped in the middle of a folder.
-    while (!pending_.empty() && !terminated_) {
+    while (!pending_.empty() && !frame_.StopRequested()) {
         PendingFolder& front = pending_.front();
         if (!pool_->done(*front.batch)) {
             if (!waitForFront) return;
@@ -260,7 +285,7 @@ void TFinder::commitReady(bool waitForFront)
 
 void TFinder::drainPending()
 {
-    while (!pending_.empty() && !terminated_) commitReady(true);
+    while (!pending_.empty() && !frame_.StopRequested()) commitReady(true);
     if (pending_.empty()) return;
     // Stopped: the folder in front keeps what was scanned, the rest is dropped.
     pool_->wait(*pending_.front().batch);
@@ -298,7 +323,7 @@ void TFinder::filterByContent(int node)
     }
     if (!jobs.empty()) setCurrentPath(jobs.front().path);
     std::vector<char> passed;
-    pool_->scan(jobs, passed, terminated_, [this](const std::string& file) { setCurrentPath(file); });
+    pool_->scan(jobs, passed, frame_.StopFlag(), [this](const std::string& file) { setCurrentPath(file); });
     for (size_t j = 0; j < jobs.size(); ++j)
         if (passed[j]) results_.entry(jobEntry[j]).StateFlags &= ~panels::kEntryRemove;
     const panels::WriteGuard guard = panels::LockForWriting(results_);
@@ -314,7 +339,7 @@ void TFinder::searchChosen()
     // 1. Chosen folders, with all their sub-folders.
     const bool recurse = Recurse;
     Recurse = true;
-    while (!terminated_ && chosen_->next(file)) {
+    while (!frame_.StopRequested() && chosen_->next(file)) {
         if ((file.attributes & os::kAttrDirectory) == 0) continue;
         SearchFolder(withoutTrailingSlash(file.path()));
         chosen_->report(unchoose);
@@ -322,14 +347,14 @@ void TFinder::searchChosen()
     Recurse = recurse;
     // 2. Entries whose folder has been examined with it.
     chosen_->rewind();
-    while (!terminated_ && chosen_->next(file)) {
+    while (!frame_.StopRequested() && chosen_->next(file)) {
         const std::string folder = withoutTrailingSlash(file.folder);
         if ((visited_ && visited_->count(folder) != 0) || panels::FindNodeSlot(folder, results_) < 0)
             chosen_->report(unchoose);
     }
     // 3. Every other chosen entry on its own.
     chosen_->rewind();
-    while (!terminated_ && chosen_->next(file)) {
+    while (!frame_.StopRequested() && chosen_->next(file)) {
         TestChosenFile(withoutTrailingSlash(file.folder), file.name);
         chosen_->report(unchoose);
     }
@@ -380,7 +405,7 @@ int TFinder::finishDuplicates()
         }
     }
     // Reading the files takes long: not while the window waits for the lock.
-    const auto groups = SameContentGroups(results_, (kind & kDuplicateSameName) != 0, &terminated_);
+    const auto groups = SameContentGroups(results_, (kind & kDuplicateSameName) != 0, &frame_.StopFlag());
     const panels::WriteGuard guard = panels::LockForWriting(results_);
     n = WriteDuplicateGroups(results_, groups, groupStarts_);
     results_.node(1).EntryCount = n;

@@ -5,6 +5,7 @@
 // while holding ResultLock() shared; the worker holds it exclusively while the tables grow
 // and while it commits a folder. Qt-free: the window is reached through FinderHost.
 
+#include "core/WorkerFrame.h"
 #include "finder/ContentMatcher.h"
 #include "finder/ContentScanPool.h"
 #include "finder/ContentTerms.h"
@@ -21,7 +22,6 @@
 #include <optional>
 #include <shared_mutex>
 #include <string>
-#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -59,10 +59,13 @@ public:
     // The search on a thread of its own (the window's way), or on the calling thread.
     void Start();
     void Execute();
-    void Terminate() { terminated_.store(true); }
+    void Terminate() { frame_.Stop(); }
     void WaitFor();
+    // The search has ended (searchEnded was sent); also after an exception ended it.
     bool Finished() const { return finished_.load(); }
-    bool Terminated() const { return terminated_.load(); }
+    bool Terminated() const { return frame_.StopRequested(); }
+    // Why the search failed: the message of an exception that ended it; empty otherwise.
+    std::string Failure() const { return frame_.Failure(); }
 
     // Whether a file passes the content search (true when there is none).
     bool ContainsTerms(const std::string& path);
@@ -79,9 +82,12 @@ public:
     const std::vector<int>& DuplicateGroupStarts() const { return groupStarts_; }
 
 private:
+    void run();
+    void runFailed(const std::string& message);
     bool duplicatesMode() const { return results_.Filter.Duplicates != 0; }
     std::uint32_t duplicateKind() const { return results_.Filter.FinderWord1; }
     void setCurrentPath(std::string path);
+    void noteUnreadable(const std::string& path, int error);
     void SearchFolder(const std::string& path);
     // With helper threads a content search lists ahead: folders are listed depth first and
     // their files queued for scanning, and each folder is committed, in the same order, as
@@ -116,9 +122,9 @@ private:
     std::unique_ptr<ContentScanPool> pool_;
     std::uint32_t filterFlags_ = 4;
 
-    std::atomic<bool> terminated_{false};
     std::atomic<bool> finished_{false};
     std::atomic<int> rowCount_{0};
+    int unreadableFolders_ = 0;   // in this run; only the worker touches it
     mutable std::mutex textMutex_;
     std::string currentPath_;
     std::string statusText_;
@@ -127,7 +133,7 @@ private:
     bool pipelined_ = false;
     std::deque<PendingFolder> pending_;
     std::optional<std::unordered_set<std::string>> visited_;   // folders listed in this run
-    std::thread thread_;
+    TWorkerFrame frame_;   // last: stopped and joined before the rest goes
 };
 
 }  // namespace vrx::finder

@@ -27,6 +27,9 @@ public:
     // The last call of a run, after Finished() has turned true: the window's end-of-search
     // (the thread may still be winding down: join it with WaitFor()).
     virtual void searchEnded() {}
+    // A folder of the search could not be read (error is its errno): what it holds is not in
+    // the results. The status line ends by counting these.
+    virtual void folderUnreadable(const std::string& /*path*/, int /*error*/) {}
 };
 
 // The user's chosen entries, for a search of the chosen entries only: the panel walk of the

@@ -40,10 +40,14 @@ bool ListFinderFolder(const std::string& path, const panels::TstateOfBrowser& st
     const bool masksApply = (filterFlags & panels::kListAllFolders) == 0 && !masks.empty();
     const bool filesOnly = (filterFlags & panels::kListFilesOnly) != 0;
 
+    int readError = 0;
     for (;;) {
         errno = 0;
         const struct dirent* found = os::readdir(folder.get());
-        if (found == nullptr) break;
+        if (found == nullptr) {
+            readError = errno;
+            break;
+        }
         const char* name = found->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
         const std::string_view nameView(name);
@@ -74,7 +78,8 @@ bool ListFinderFolder(const std::string& path, const panels::TstateOfBrowser& st
         if (!panels::EntryPasses(filterFlags, state.Filter, state.MaskList, item, options)) continue;
         items.push_back({std::string(nameView), item.attributes, item.size, item.writeTime, type == DT_LNK});
     }
-    return true;
+    errno = readError;
+    return readError == 0;
 }
 
 void StoreListedItem(panels::TstateOfBrowser& state, int node, const ListedItem& item)

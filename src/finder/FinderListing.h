@@ -24,7 +24,8 @@ struct ListedItem {
 
 // The passing items of a folder, in the order the file system lists them; the names of
 // sub-folders to search (not hidden unless the option 0x80 is set, never links) go to
-// subFolders when given. False when the folder cannot be listed.
+// subFolders when given. False with errno set when the folder cannot be listed (or not to its
+// end: what was listed stays in items).
 bool ListFinderFolder(const std::string& path, const panels::TstateOfBrowser& state, const NameMasks& masks,
                       std::uint32_t filterFlags, std::uint32_t options, std::vector<ListedItem>& items,
                       std::vector<std::string>* subFolders);

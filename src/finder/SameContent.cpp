@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <utility>
 
 namespace vrx::finder {
 
@@ -86,6 +87,21 @@ std::vector<std::vector<std::uint32_t>> splitByKey(const std::vector<std::uint32
     return groups;
 }
 
+// Two names of one file (hard links, a link and what it points to) are no duplicates of each
+// other: whoever deletes "the copy" would delete the only one. The first name stands for it.
+std::vector<std::uint32_t> oneNamePerFile(const std::vector<SameContentCandidate>& candidates,
+                                          const std::vector<std::uint32_t>& members)
+{
+    std::vector<std::uint32_t> out;
+    std::map<std::pair<dev_t, ino_t>, bool> seen;
+    for (const std::uint32_t m : members) {
+        struct stat st {};
+        if (os::stat(candidates[m].path.c_str(), &st) != 0) continue;
+        if (seen.emplace(std::pair{st.st_dev, st.st_ino}, true).second) out.push_back(m);
+    }
+    return out;
+}
+
 }  // namespace
 
 std::uint64_t ContentHash(const void* data, std::size_t size, std::uint64_t seed)
@@ -122,7 +138,8 @@ std::vector<std::vector<std::uint32_t>> GroupSameContent(const std::vector<SameC
     std::vector<unsigned char> bufferA(kChunk);
     std::vector<unsigned char> bufferB(kChunk);
     for (const std::uint64_t size : sizeOrder) {
-        const std::vector<std::uint32_t>& members = bySize[size];
+        if (bySize[size].size() < 2) continue;
+        const std::vector<std::uint32_t> members = oneNamePerFile(candidates, bySize[size]);
         if (members.size() < 2) continue;
         std::vector<std::vector<std::uint32_t>> groups{members};
         // Then a hash of the head, and of the whole when the file is longer than the head.

@@ -17,7 +17,8 @@ struct SameContentCandidate {
 
 // Groups of equal files, each of at least two members, as indices into candidates. Groups come
 // in the order of their first member, members in candidate order. Files that cannot be read
-// belong to no group. Sizes are taken from the candidates; a file whose size changed since is
+// belong to no group. Names of one file (hard links, a link and its target) count as one: only
+// the first of them can be in a group. Sizes are taken from the candidates; a file whose size changed since is
 // left out. With `stop` set the result is what was confirmed so far.
 std::vector<std::vector<std::uint32_t>> GroupSameContent(const std::vector<SameContentCandidate>& candidates,
                                                          const std::atomic<bool>* stop = nullptr);

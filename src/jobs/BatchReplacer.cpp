@@ -31,38 +31,44 @@ TBatchReplacer::TBatchReplacer(TBatchReplacerHost& host, tables::TReplacementTab
 {
 }
 
-TBatchReplacer::~TBatchReplacer()
-{
-    if (thread_.joinable()) {
-        Terminate();
-        thread_.join();
-    }
-}
+TBatchReplacer::~TBatchReplacer() = default;
 
 void TBatchReplacer::Start()
 {
-    thread_ = std::thread([this] { Run(); });
+    frame_.Start([this] { run(); }, [this](const std::string&) { runFailed(); });
 }
 
 int TBatchReplacer::Wait()
 {
-    if (thread_.joinable()) thread_.join();
+    frame_.Wait();
     return finalState_;
 }
 
 int TBatchReplacer::Run()
+{
+    frame_.Execute([this] { run(); }, [this](const std::string&) { runFailed(); });
+    return finalState_;
+}
+
+void TBatchReplacer::runFailed()
+{
+    finalState_ = jobs::kFinalFailed;
+    host_.OnRunEnded(jobs::kFinalFailed);
+}
+
+void TBatchReplacer::run()
 {
     finalState_ = 0;
     const jobs::TDocumentKindLists kinds;
     fileCounter_ = 0;
     hasMacros_ = batch::HasMacros(table_.replaceList);
     program_ = BatchProgram::compile(block_);
-    TBatchTextReplacer engine(&stop_, createBackup_);
+    TBatchTextReplacer engine(&frame_.StopFlag(), createBackup_);
     if (pieceSize_ > 0) engine.SetPieceSize(pieceSize_);
 
     TChosenFile item;
     bool more = host_.OnGetNextFile(item);
-    while (more && !stop_.load()) {
+    while (more && !frame_.StopRequested()) {
         const std::string original = item.path();
         const auto info = os::fileInfo(original);
         if (info && info->isDirectory()) {
@@ -76,51 +82,60 @@ int TBatchReplacer::Run()
         jobs::TFileReport result;
         result.SizeBefore = os::fileSize64(path);
         result.Status = engines::kResultFailed;
-        bool tableReady = true;
-        if (hasMacros_) {
-            // A table that does not compile with this file's values fails the file; the table
-            // of another file is never used instead.
-            TExpandedTable expanded = ExpandMacros(table_, original, fileCounter_, currentLocalDateTime());
-            tableReady = expanded.block.has_value();
-            if (tableReady) {
-                block_ = std::move(*expanded.block);
-                program_ = BatchProgram::compile(block_);
-            } else {
-                result.Reason = engines::EngineReason(expanded.reason);
-            }
-            ++fileCounter_;
-        }
         const jobs::TDocumentKind kind = kinds.DocumentKind(item.name);
-        if (!tableReady) {
-            // The reason is set; the file stays as it is.
-        } else if (preview && !preview->ok()) {
-            result.Reason = engines::SystemReason("no private copy to preview on", errno);
-        } else if (kind != jobs::TDocumentKind::Plain) {
-            if (documents_ && documents_->HasEngine(kind)) {
-                result.Status = documents_->ProcessFile(kind, path, block_, static_cast<int>(block_.size()),
-                                                        result.Count, result.Extra);
-                result.Reason = documents_->Reason();
-            } else {
-                result.Status = engines::kResultNotSupported;
+        const auto step = [&] {
+            bool tableReady = true;
+            if (hasMacros_) {
+                // A table that does not compile with this file's values fails the file; the table
+                // of another file is never used instead.
+                TExpandedTable expanded = ExpandMacros(table_, original, fileCounter_, currentLocalDateTime());
+                tableReady = expanded.block.has_value();
+                if (tableReady) {
+                    block_ = std::move(*expanded.block);
+                    program_ = BatchProgram::compile(block_);
+                } else {
+                    result.Reason = engines::EngineReason(expanded.reason);
+                }
+                ++fileCounter_;
             }
-        } else {
-            engine.Reason = {};
-            const auto encoding = engines::DetectFileEncoding(path, DetectUtf16WithoutMark, UnmarkedCodePage);
-            if (encoding) result.Encoding = engines::EncodingName(*encoding);
-            if (encoding && encoding->encoding != engines::TextEncoding::Bytes) {
-                TBatchTextReplacer unicode(&stop_, false);
-                if (pieceSize_ > 0) unicode.SetPieceSize(pieceSize_);
-                engines::TEncodedRewrite rewrite;
-                result.Status = rewrite.Run(engine, path, *encoding, true, [&](const std::string& work) {
-                    const int status = unicode.BatchReplaceInFile(work, program_);
-                    return engines::TWorkResult{status, unicode.ReplaceCount};
-                });
-                result.Reason = engines::EncodedReason(rewrite, engine, unicode);
+            if (!tableReady) {
+                // The reason is set; the file stays as it is.
+            } else if (preview && !preview->ok()) {
+                result.Reason = engines::SystemReason("no private copy to preview on", errno);
+            } else if (kind != jobs::TDocumentKind::Plain) {
+                if (documents_ && documents_->HasEngine(kind)) {
+                    result.Status = documents_->ProcessFile(kind, path, block_, static_cast<int>(block_.size()),
+                                                            result.Count, result.Extra);
+                    result.Reason = documents_->Reason();
+                } else {
+                    result.Status = engines::kResultNotSupported;
+                }
             } else {
-                result.Status = engine.BatchReplaceInFile(path, program_);
-                result.Reason = engine.Reason;
+                engine.Reason = {};
+                const auto encoding = engines::DetectFileEncoding(path, DetectUtf16WithoutMark, UnmarkedCodePage);
+                if (encoding) result.Encoding = engines::EncodingName(*encoding);
+                if (encoding && encoding->encoding != engines::TextEncoding::Bytes) {
+                    TBatchTextReplacer unicode(&frame_.StopFlag(), false);
+                    if (pieceSize_ > 0) unicode.SetPieceSize(pieceSize_);
+                    engines::TEncodedRewrite rewrite;
+                    result.Status = rewrite.Run(engine, path, *encoding, true, [&](const std::string& work) {
+                        const int status = unicode.BatchReplaceInFile(work, program_);
+                        return engines::TWorkResult{status, unicode.ReplaceCount};
+                    });
+                    result.Reason = engines::EncodedReason(rewrite, engine, unicode);
+                } else {
+                    result.Status = engine.BatchReplaceInFile(path, program_);
+                    result.Reason = engine.Reason;
+                }
+                result.Count = engine.ReplaceCount;
             }
-            result.Count = engine.ReplaceCount;
+        };
+        if (const auto error = CatchFileStep(step)) {
+            // The file fails with the message; the run goes on with the next one.
+            result = jobs::TFileReport{};
+            result.SizeBefore = os::fileSize64(path);
+            result.Status = engines::kResultFailed;
+            result.Reason = engines::EngineReason(*error);
         }
         TFileResult report;
         report.flags = BatchReportFlags(result.Status);
@@ -133,12 +148,11 @@ int TBatchReplacer::Run()
         host_.OnFileResult(result);
         filesDone_.fetch_add(1);
         replacements_.fetch_add(result.Count);
-        if (!stop_.load()) more = host_.OnGetNextFile(item);
+        if (!frame_.StopRequested()) more = host_.OnGetNextFile(item);
     }
-    const int finalState = stop_.load() ? jobs::kFinalStopped : jobs::kFinalCompleted;
+    const int finalState = frame_.StopRequested() ? jobs::kFinalStopped : jobs::kFinalCompleted;
     host_.OnRunEnded(finalState);
     finalState_ = finalState;
-    return finalState;
 }
 
 }  // namespace vrx::batch

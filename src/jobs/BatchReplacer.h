@@ -6,6 +6,7 @@
 #include "batch/BatchBlock.h"
 #include "batch/BatchProgram.h"
 #include "core/ChosenFile.h"
+#include "core/WorkerFrame.h"
 #include "jobs/DocumentEngines.h"
 #include "jobs/Preview.h"
 #include "jobs/ReplacerHost.h"
@@ -15,7 +16,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace vrx::batch {
 
@@ -61,13 +61,16 @@ public:
     // Tests use small read pieces.
     void SetPieceSize(std::size_t size) { pieceSize_ = size; }
 
-    // Runs on the calling thread; returns FinalState (1 stopped, 2 ran to the end).
+    // Runs on the calling thread; returns FinalState (1 stopped, 2 ran to the end, 3 failed).
     int Run();
     // Or on a thread of its own.
     void Start();
     int Wait();
-    void Terminate() { stop_.store(true); }
-    const std::atomic<bool>& StopFlag() const { return stop_; }
+    void Terminate() { frame_.Stop(); }
+    const std::atomic<bool>& StopFlag() const { return frame_.StopFlag(); }
+    bool Finished() const { return frame_.Finished(); }
+    // Why the run failed (jobs::kFinalFailed); empty otherwise.
+    std::string Failure() const { return frame_.Failure(); }
 
     // Counters the interface polls while the run goes on.
     std::int64_t FilesDone() const { return filesDone_.load(); }
@@ -75,10 +78,13 @@ public:
     // The block in use (the last one expanded for file macros).
     const TBatchBlock& Block() const { return block_; }
     bool HasMacros() const { return hasMacros_; }
-    // 0 while the run goes on, then jobs::kFinalStopped or jobs::kFinalCompleted.
+    // 0 while the run goes on, then jobs::kFinalStopped, kFinalCompleted or kFinalFailed.
     int FinalState() const { return finalState_.load(); }
 
 private:
+    void run();
+    void runFailed();
+
     TBatchReplacerHost& host_;
     tables::TReplacementTable table_;
     TBatchBlock block_;
@@ -88,12 +94,11 @@ private:
     TBatchDocumentEngines* documents_ = nullptr;
     jobs::TPreviewObserver* preview_ = nullptr;
     std::size_t pieceSize_ = 0;
-    std::atomic<bool> stop_{false};
     std::atomic<std::int64_t> filesDone_{0};
     std::atomic<std::int64_t> replacements_{0};
     std::int32_t fileCounter_ = 0;
     std::atomic<int> finalState_{0};
-    std::thread thread_;
+    TWorkerFrame frame_;   // last: stopped and joined before the rest goes
 };
 
 }  // namespace vrx::batch

@@ -1,6 +1,9 @@
 #include "jobs/ReplaceJob.h"
 
 #include "platform/CodePage.h"
+#include "platform/FileHandle.h"
+#include "platform/Files.h"
+#include "platform/SystemCalls.h"
 
 #include <stdexcept>
 
@@ -21,6 +24,21 @@ bool IsReplaceMode(int mode)
     case kModeJustFind: return true;
     default: return false;
     }
+}
+
+bool UsesCrLfLineEnds(const std::string& path)
+{
+    os::FileHandle file = os::openForReading(path);
+    if (!file) return false;
+    char buffer[65536];
+    const ssize_t n = os::readFull(file.get(), buffer, sizeof buffer);
+    for (ssize_t i = 0; i < n; ++i) {
+        if (buffer[i] != '\n') continue;
+        // CR LF, or its UTF-16 forms: 0D 00 0A 00 and 00 0D 00 0A.
+        if (i >= 1 && buffer[i - 1] == '\r') return true;
+        return i >= 2 && buffer[i - 1] == '\0' && buffer[i - 2] == '\r';
+    }
+    return false;
 }
 
 TReplaceJob PrepareReplaceJob(const TReplaceInput& input, TUserParameters* parameters)
@@ -81,6 +99,20 @@ TReplaceJob PrepareReplaceJob(const TReplaceInput& input, TUserParameters* param
         }
         job.Regex = std::move(regex);
         job.RegexReach = input.RegexReach;
+    }
+
+    if (input.FollowFileLineEnds && !input.Regex) {
+        auto lf = [](std::string text) {
+            for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) text.erase(at, 1);
+            return text;
+        };
+        TReplaceInput lfInput = input;
+        lfInput.FollowFileLineEnds = false;
+        lfInput.Find = lf(input.Find);
+        lfInput.Replace = lf(input.Replace);
+        lfInput.Ending = lf(input.Ending);
+        if (lfInput.Find != input.Find || lfInput.Replace != input.Replace || lfInput.Ending != input.Ending)
+            job.LfJob = std::make_shared<const TReplaceJob>(PrepareReplaceJob(lfInput));
     }
 
     if (parameters != nullptr) {

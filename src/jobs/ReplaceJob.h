@@ -30,6 +30,10 @@ struct TReplaceInput {
     // Find is a regular expression and Replace its replace text ($1, ${name}, $$).
     bool Regex = false;
     std::size_t RegexReach = engines::kDefaultRegexReach;   // how far one match may reach
+    // The texts hold CR LF line breaks (as the Replacer window sends them) that are to follow
+    // each plain file's own line ending: LF in a file whose first line break is LF, or that
+    // has none yet. Documents and CR LF files take the texts as they are.
+    bool FollowFileLineEnds = false;
 };
 
 // The regular expression or its replace text does not compile: PCRE2's message and the offset.
@@ -59,7 +63,13 @@ struct TReplaceJob {
     std::size_t RegexReach = engines::kDefaultRegexReach;
     // What files without a mark are read as: "bytes", or the code page the texts were converted to.
     std::string UnmarkedEncoding = "bytes";
+    // With FollowFileLineEnds: the same job with LF line breaks, for plain files that use LF.
+    std::shared_ptr<const TReplaceJob> LfJob;
 };
+
+// Whether the file's first line break is CR LF (in UTF-8, 8-bit or UTF-16 text); false for a
+// file without one, or that cannot be read.
+bool UsesCrLfLineEnds(const std::string& path);
 
 bool IsReplaceMode(int mode);
 

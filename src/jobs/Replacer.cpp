@@ -47,26 +47,28 @@ TReplacer::TReplacer(TReplacerHost& host, TReplaceJob job, const TUserParameters
     if (!factory_) factory_ = OfficeDocumentFactory;
 }
 
-TReplacer::~TReplacer()
-{
-    if (thread_.joinable()) {
-        Terminate();
-        thread_.join();
-    }
-}
+TReplacer::~TReplacer() = default;
 
 void TReplacer::Start()
 {
-    if (thread_.joinable()) throw std::logic_error("the replace worker is already running");
-    thread_ = std::thread([this] { Execute(); });
+    frame_.Start([this] { run(); }, [this](const std::string&) { runFailed(); });
 }
 
-void TReplacer::Wait()
+void TReplacer::Wait() { frame_.Wait(); }
+
+void TReplacer::Execute()
 {
-    if (thread_.joinable()) thread_.join();
+    frame_.Execute([this] { run(); }, [this](const std::string&) { runFailed(); });
 }
 
-void TReplacer::processFile(const TChosenFile& item, TTextReplacer& text, TDocumentKindLists& kinds,
+void TReplacer::runFailed()
+{
+    finalState_.store(kFinalFailed);
+    host_.OnRunEnded(kFinalFailed);
+}
+
+void TReplacer::processFile(const TChosenFile& item, TTextReplacer& crLfText, TTextReplacer* lfText,
+                            TDocumentKindLists& kinds,
                             std::unique_ptr<TDocumentReplacer> (&documents)[4])
 {
     const std::string original = item.path();
@@ -81,48 +83,60 @@ void TReplacer::processFile(const TChosenFile& item, TTextReplacer& text, TDocum
     TFileReport result;
     result.Status = kResultFailed;
     const TDocumentKind kind = kinds.DocumentKind(item.name);
-    if (preview && !preview->ok()) {
-        result.Reason = SystemReason("no private copy to preview on", errno);
-    } else if (job_.Regex) {
-        processWithRegex(path, kind, result);
-    } else if (kind == TDocumentKind::Plain) {
-        // The engine leaves these alone for a file it cannot open; do not report the last file's.
-        text.FileSize = 0;
-        text.ReplaceCount = 0;
-        text.Reason = {};
-        const auto encoding = DetectFileEncoding(path, job_.DetectUtf16WithoutMark);
-        if (encoding)
-            result.Encoding = encoding->encoding == TextEncoding::Bytes ? job_.UnmarkedEncoding : EncodingName(*encoding);
-        if (encoding && encoding->encoding != TextEncoding::Bytes) {
-            TTextReplacer unicode(&stop_, job_.Mode, &job_.UnicodeRequest, false);
-            unicode.FirstPartLen = job_.UnicodeFirstPartLen;
-            unicode.Progress = &currentDone_;
-            TEncodedRewrite rewrite;
-            result.Status = rewrite.Run(text, path, *encoding, job_.Mode != kModeJustFind, [&](const std::string& work) {
-                const int status = unicode.ProcessFile(work);
-                return TWorkResult{status, unicode.ReplaceCount};
-            });
-            result.Reason = EncodedReason(rewrite, text, unicode);
+    const auto step = [&] {
+        if (preview && !preview->ok()) {
+            result.Reason = SystemReason("no private copy to preview on", errno);
+        } else if (job_.Regex) {
+            processWithRegex(path, kind, result);
+        } else if (kind == TDocumentKind::Plain) {
+            // Typed line breaks follow the file's own line ending.
+            const bool lf = lfText != nullptr && !UsesCrLfLineEnds(path);
+            TTextReplacer& text = lf ? *lfText : crLfText;
+            const TReplaceJob& job = lf ? *job_.LfJob : job_;
+            // The engine leaves these alone for a file it cannot open; do not report the last file's.
+            text.FileSize = 0;
+            text.ReplaceCount = 0;
+            text.Reason = {};
+            const auto encoding = DetectFileEncoding(path, job_.DetectUtf16WithoutMark);
+            if (encoding)
+                result.Encoding = encoding->encoding == TextEncoding::Bytes ? job_.UnmarkedEncoding : EncodingName(*encoding);
+            if (encoding && encoding->encoding != TextEncoding::Bytes) {
+                TTextReplacer unicode(&frame_.StopFlag(), job_.Mode, &job.UnicodeRequest, false);
+                unicode.FirstPartLen = job.UnicodeFirstPartLen;
+                unicode.Progress = &currentDone_;
+                TEncodedRewrite rewrite;
+                result.Status = rewrite.Run(text, path, *encoding, job_.Mode != kModeJustFind, [&](const std::string& work) {
+                    const int status = unicode.ProcessFile(work);
+                    return TWorkResult{status, unicode.ReplaceCount};
+                });
+                result.Reason = EncodedReason(rewrite, text, unicode);
+            } else {
+                result.Status = text.ProcessFile(path);
+                result.Reason = text.Reason;
+            }
+            result.SizeBefore = text.FileSize;
+            result.Count = text.ReplaceCount;
         } else {
-            result.Status = text.ProcessFile(path);
-            result.Reason = text.Reason;
+            auto& engine = documents[static_cast<int>(kind) - 1];
+            if (!engine) {
+                // Made on first use: a document engine may start an office program.
+                const TEngineSetup setup{&frame_.StopFlag(), job_.Mode, &job_.Request, job_.CreateBackup, job_.FirstPartLen,
+                                         parameters_};
+                engine = factory_(kind, setup);
+                if (!engine) engine = std::make_unique<TUnsupportedDocument>();
+            }
+            result.Status = engine->ProcessFile(path);
+            result.SizeBefore = engine->FileSize();
+            result.Count = engine->ReplaceCount();
+            result.Extra = engine->Extra();
+            result.Reason = engine->Reason();
         }
-        result.SizeBefore = text.FileSize;
-        result.Count = text.ReplaceCount;
-    } else {
-        auto& engine = documents[static_cast<int>(kind) - 1];
-        if (!engine) {
-            // Made on first use: a document engine may start an office program.
-            const TEngineSetup setup{&stop_, job_.Mode, &job_.Request, job_.CreateBackup, job_.FirstPartLen,
-                                     parameters_};
-            engine = factory_(kind, setup);
-            if (!engine) engine = std::make_unique<TUnsupportedDocument>();
-        }
-        result.Status = engine->ProcessFile(path);
-        result.SizeBefore = engine->FileSize();
-        result.Count = engine->ReplaceCount();
-        result.Extra = engine->Extra();
-        result.Reason = engine->Reason();
+    };
+    if (const auto error = CatchFileStep(step)) {
+        // The file fails with the message; the run goes on with the next one.
+        result = TFileReport{};
+        result.Status = kResultFailed;
+        result.Reason = EngineReason(*error);
     }
     // Failed files keep their content, so their size now is still worth showing.
     result.SizeAfter = result.Status == kResultNotFound ? -1 : os::fileSize64(path);
@@ -139,11 +153,11 @@ void TReplacer::processWithRegex(const std::string& path, TDocumentKind kind, TF
         result.Reason = EngineReason("a regular expression reads plain text files only");
         return;
     }
-    TRegexReplacer engine(&stop_, *job_.Regex, job_.RegexReplacement.get(), job_.CreateBackup, job_.RegexReach);
+    TRegexReplacer engine(&frame_.StopFlag(), *job_.Regex, job_.RegexReplacement.get(), job_.CreateBackup, job_.RegexReach);
     engine.Progress = &currentDone_;
     const auto encoding = DetectFileEncoding(path, job_.DetectUtf16WithoutMark);
     if (encoding && encoding->encoding != TextEncoding::Bytes) {
-        TRegexReplacer unicode(&stop_, *job_.Regex, job_.RegexReplacement.get(), false, job_.RegexReach);
+        TRegexReplacer unicode(&frame_.StopFlag(), *job_.Regex, job_.RegexReplacement.get(), false, job_.RegexReach);
         unicode.Progress = &currentDone_;
         TEncodedRewrite rewrite;
         result.Status = rewrite.Run(engine, path, *encoding, job_.Mode != kModeJustFind, [&](const std::string& work) {
@@ -159,23 +173,29 @@ void TReplacer::processWithRegex(const std::string& path, TDocumentKind kind, TF
     result.Count = engine.ReplaceCount;
 }
 
-void TReplacer::Execute()
+void TReplacer::run()
 {
     finalState_.store(0);
     TDocumentKindLists kinds;
-    TTextReplacer text(&stop_, job_.Mode, &job_.Request, job_.CreateBackup);
+    TTextReplacer text(&frame_.StopFlag(), job_.Mode, &job_.Request, job_.CreateBackup);
     text.FirstPartLen = job_.FirstPartLen;
     text.Progress = &currentDone_;
+    std::optional<TTextReplacer> lfText;
+    if (job_.LfJob) {
+        lfText.emplace(&frame_.StopFlag(), job_.Mode, &job_.LfJob->Request, job_.CreateBackup);
+        lfText->FirstPartLen = job_.LfJob->FirstPartLen;
+        lfText->Progress = &currentDone_;
+    }
     std::unique_ptr<TDocumentReplacer> documents[4];
 
     TChosenFile item;
     bool have = host_.OnGetNextFile(item);
-    while (have && !stop_.load()) {
-        processFile(item, text, kinds, documents);
+    while (have && !frame_.StopRequested()) {
+        processFile(item, text, lfText ? &*lfText : nullptr, kinds, documents);
         item = TChosenFile{};
         have = host_.OnGetNextFile(item);
     }
-    const int state = stop_.load() ? kFinalStopped : kFinalCompleted;
+    const int state = frame_.StopRequested() ? kFinalStopped : kFinalCompleted;
     finalState_.store(state);
     host_.OnRunEnded(state);
 }

@@ -4,6 +4,7 @@
 // It runs on a thread of its own (Start, then Wait) or on the caller's (Execute); Terminate
 // asks it to stop, which the worker sees between files and the engines between pieces.
 
+#include "core/WorkerFrame.h"
 #include "engines/TextReplacer.h"
 #include "jobs/DocumentEngines.h"
 #include "jobs/ReplaceJob.h"
@@ -11,7 +12,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <thread>
 
 namespace vrx::jobs {
 
@@ -19,6 +19,8 @@ class TPreviewObserver;
 
 inline constexpr int kFinalStopped = 1;
 inline constexpr int kFinalCompleted = 2;
+// An exception escaped the run (not one file): the run ended there, Failure() says why.
+inline constexpr int kFinalFailed = 3;
 
 class TReplacer {
 public:
@@ -37,11 +39,15 @@ public:
     void Start();
     void Wait();
     void Execute();
-    void Terminate() { stop_.store(true); }
-    bool Terminated() const { return stop_.load(); }
-    const std::atomic<bool>& StopFlag() const { return stop_; }
+    void Terminate() { frame_.Stop(); }
+    bool Terminated() const { return frame_.StopRequested(); }
+    const std::atomic<bool>& StopFlag() const { return frame_.StopFlag(); }
+    bool Finished() const { return frame_.Finished(); }
+    // Why the run failed (kFinalFailed); empty otherwise.
+    std::string Failure() const { return frame_.Failure(); }
 
-    // 0 while running, then 1 when stopped by the user, 2 when every file was handled.
+    // 0 while running, then 1 when stopped by the user, 2 when every file was handled, 3 when it
+    // failed.
     int FinalState() const { return finalState_.load(); }
 
     // Progress counters for a display to poll from any thread.
@@ -50,7 +56,10 @@ public:
     std::int64_t CurrentFileSize() const { return currentSize_.load(std::memory_order_relaxed); }
 
 private:
-    void processFile(const TChosenFile& item, engines::TTextReplacer& text, TDocumentKindLists& kinds,
+    void run();
+    void runFailed();
+    void processFile(const TChosenFile& item, engines::TTextReplacer& text, engines::TTextReplacer* lfText,
+                     TDocumentKindLists& kinds,
                      std::unique_ptr<TDocumentReplacer> (&documents)[4]);
     void processWithRegex(const std::string& path, TDocumentKind kind, TFileReport& result);
 
@@ -59,12 +68,11 @@ private:
     const TUserParameters* parameters_;
     TDocumentEngineFactory factory_;
     TPreviewObserver* preview_ = nullptr;
-    std::atomic<bool> stop_{false};
     std::atomic<int> finalState_{0};
     std::atomic<std::int64_t> filesDone_{0};
     std::atomic<std::int64_t> currentDone_{0};
     std::atomic<std::int64_t> currentSize_{0};
-    std::thread thread_;
+    TWorkerFrame frame_;   // last: stopped and joined before the rest goes
 };
 
 // The panel report for a result code: the flags and size of TFileResult (status marks 0x40

@@ -27,22 +27,28 @@ TRenamer::TRenamer(TRenameList list, TRenamerHost& host, const TRenamerFileStruc
 {
 }
 
-TRenamer::~TRenamer()
-{
-    Terminate();
-    if (thread_.joinable()) thread_.join();
-}
+TRenamer::~TRenamer() = default;
 
 void TRenamer::Start()
 {
-    if (!thread_.joinable()) thread_ = std::thread([this] { Execute(); });
+    frame_.Start([this] { run(); }, [this](const std::string&) { runFailed(); });
 }
 
 std::int32_t TRenamer::Wait()
 {
-    if (thread_.joinable()) thread_.join();
+    frame_.Wait();
     return Outcome;
 }
+
+std::int32_t TRenamer::Execute()
+{
+    frame_.Execute([this] { run(); }, [this](const std::string&) { runFailed(); });
+    return Outcome;
+}
+
+// The journal is kept current as files move, so what moved before the exception can be undone
+// as after a killed run.
+void TRenamer::runFailed() { Outcome = kOutcomeFailed; }
 
 void TRenamer::finish(std::size_t index, std::int32_t status, int error, const std::string& finalPath)
 {
@@ -86,12 +92,12 @@ void TRenamer::finish(std::size_t index, std::int32_t status, int error, const s
     ++handled_;
 }
 
-std::int32_t TRenamer::Execute()
+void TRenamer::run()
 {
     plan_ = PlanRenames(list_, settings_, probe_);
     if (plan_.conflictCount > 0 && !host_.ConfirmConflicts(*this, plan_)) {
         Outcome = kOutcomeStopped;
-        return Outcome;
+        return;
     }
 
     std::vector<TMove> moves;
@@ -128,7 +134,7 @@ std::int32_t TRenamer::Execute()
     };
 
     for (std::size_t i = 0; i < plan_.items.size(); ++i) {
-        if (terminated_) break;
+        if (frame_.StopRequested()) break;
         const TPlannedRename& item = plan_.items[i];
         if (item.willMove()) sequence.carryOut(moveOf[i], report);   // no-op when an earlier chain moved it
         else if (item.unchanged) finish(i, kRenameUnchanged, 0, item.oldPath);
@@ -143,8 +149,7 @@ std::int32_t TRenamer::Execute()
         // An older journal left in place would make undo revert some earlier, unrelated run.
         os::unlink(journalPath_.c_str());
     }
-    Outcome = terminated_ ? kOutcomeStopped : kOutcomeCompleted;
-    return Outcome;
+    Outcome = frame_.StopRequested() ? kOutcomeStopped : kOutcomeCompleted;
 }
 
 }  // namespace vrx

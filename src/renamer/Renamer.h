@@ -4,6 +4,7 @@
 // line, then the status). Runs on the calling thread (Execute) or on its own (Start/Wait).
 
 #include "core/ChosenFile.h"
+#include "core/WorkerFrame.h"
 #include "renamer/RenameJournal.h"
 #include "renamer/RenameList.h"
 #include "renamer/RenameMask.h"
@@ -12,7 +13,6 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace vrx {
@@ -25,6 +25,8 @@ inline constexpr std::int32_t kRenameUnchanged = 8;
 // Outcome of a run.
 inline constexpr std::int32_t kOutcomeStopped = 1;
 inline constexpr std::int32_t kOutcomeCompleted = 2;
+// An exception ended the run (Failure() says why); what moved until then is in the journal.
+inline constexpr std::int32_t kOutcomeFailed = 3;
 
 // What became of one entry, for the state it was copied from. Whoever applies it clears both
 // choice marks of the entry (0x10000000 and 0x80000000), whatever the status: a rename list may
@@ -79,8 +81,10 @@ public:
     void Start();
     std::int32_t Wait();
     // Asks the run to stop before the next entry; files handled so far keep their new names.
-    void Terminate() { terminated_ = true; }
-    bool Terminated() const { return terminated_; }
+    void Terminate() { frame_.Stop(); }
+    bool Terminated() const { return frame_.StopRequested(); }
+    bool Finished() const { return frame_.Finished(); }
+    std::string Failure() const { return frame_.Failure(); }
 
     // Progress for a window to poll.
     std::size_t handledCount() const { return handled_; }
@@ -98,6 +102,8 @@ public:
     std::int32_t StepBy = 0;
 
 private:
+    void run();
+    void runFailed();
     void finish(std::size_t index, std::int32_t status, int error, const std::string& finalPath);
 
     TRenameList list_;
@@ -108,9 +114,8 @@ private:
     TRenamePlan plan_;
     TRenameJournal journal_;
     std::string journalError_;
-    std::atomic<bool> terminated_{false};
     std::atomic<std::size_t> handled_{0};
-    std::thread thread_;
+    TWorkerFrame frame_;   // last: stopped and joined before the rest goes
 };
 
 }  // namespace vrx

@@ -143,7 +143,7 @@ void TResultsModel::ShowRenameStatus(int status)
 void TResultsModel::RunEnded(int finalState)
 {
     runFinished_ = true;
-    aborted_ = finalState == 1;
+    aborted_ = finalState == 1 || finalState == 3;   // stopped, or ended by a failure
     comment_ = aborted_ ? text(152, "Operation aborted!") : text(14, "Operation completed!");
 }
 

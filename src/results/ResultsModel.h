@@ -36,7 +36,7 @@ public:
     // A rename run's line and the status of its last row.
     void ShowRenameLine(const std::string& line);
     void ShowRenameStatus(int status);
-    // The worker has ended (finalState 1: stopped by the user).
+    // The worker has ended (finalState 1: stopped by the user, 3: ended by a failure).
     void RunEnded(int finalState);
 
     bool RunFinished() const { return runFinished_; }

@@ -146,6 +146,33 @@ TEST(BatchScannerWork, RunawayRowsStayLinearInTheInput)
     }
 }
 
+// A stop request that comes while candidates keep every byte busy ends the scan within a few
+// thousand bytes, not at the end of the piece.
+TEST(BatchScannerWork, StopIsSeenInsideABusyPiece)
+{
+    class StoppingInput : public PiecewiseInput {
+    public:
+        StoppingInput(const std::string& text, std::atomic<bool>& stop) : PiecewiseInput(text), stop_(stop) {}
+        bool read(std::int64_t position, char* out, std::size_t length) override
+        {
+            stop_ = true;   // asked to stop just as the piece arrives
+            return PiecewiseInput::read(position, out, length);
+        }
+
+    private:
+        std::atomic<bool>& stop_;
+    };
+    const batch::BatchProgram program = batch::BatchProgram::compile(blockOf({ci("a#*#b", "Y")}));
+    const std::string text = "a" + std::string(1 << 20, 'x');
+    std::atomic<bool> stop{false};
+    StoppingInput in(text, stop);
+    batch::BatchScanner scanner(program, 1 << 21);
+    batch::StringOutput out;
+    const batch::ScanResult result = scanner.run(in, out, &stop);
+    EXPECT_FALSE(result.ok);
+    EXPECT_LT(result.work, 3 * 8192);
+}
+
 // Random tables in the whole pattern language against the reference.
 class RandomTables {
 public:

@@ -6,12 +6,14 @@
 
 #include "jobs/BatchReplacer.h"
 #include "jobs/FileMacros.h"
+#include "jobs/Replacer.h"
 #include "engines/ResultCodes.h"
 #include "tables/TableCompiler.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 
 namespace vrx::test {
 namespace {
@@ -174,6 +176,31 @@ TEST(BatchWorker, AFailedFileSaysWhy)
     EXPECT_EQ(readFile(full), "cat");
     EXPECT_EQ(host.outcomes[1].status, engines::kResultSuccessful);
     EXPECT_EQ(host.outcomes[1].reason, "");
+}
+
+TEST(BatchWorker, AnExceptionFailsItsFileAndTheRunGoesOn)
+{
+    TempDir dir;
+    const auto table = tableOf({{"cat", "tiger"}});
+    const std::string document = dir.write("letter.docx", "cat"), plain = dir.write("plain.txt", "cat");
+    struct ThrowingEngines : batch::TBatchDocumentEngines {
+        bool HasEngine(jobs::TDocumentKind) const override { return true; }
+        int ProcessFile(jobs::TDocumentKind, const std::string&, const batch::TBatchBlock&, int, std::int64_t&,
+                        int&) override
+        {
+            throw std::runtime_error("the package is damaged");
+        }
+    } engines;
+    RecordingHost host({document, plain});
+    batch::TBatchReplacer worker(host, table, compiled(table), false);
+    worker.SetDocumentEngines(&engines);
+    EXPECT_EQ(worker.Run(), jobs::kFinalCompleted);
+    ASSERT_EQ(host.outcomes.size(), 2u);
+    EXPECT_EQ(host.outcomes[0].status, engines::kResultFailed);
+    EXPECT_EQ(host.outcomes[0].reason, "the package is damaged");
+    EXPECT_EQ(host.outcomes[0].flags, 0x82u);
+    EXPECT_EQ(readFile(document), "cat");
+    EXPECT_EQ(host.outcomes[1].status, engines::kResultSuccessful);
 }
 
 TEST(BatchWorker, StopEndsTheRunBetweenFiles)

@@ -1,6 +1,7 @@
 #include "documents/DocumentEdit.h"
 #include "documents/TextPattern.h"
 #include "documents/XmlTokenizer.h"
+#include "platform/CaseMapping.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,9 @@ TEST_P(CellMatcherCases, RebuildTheText)
 INSTANTIATE_TEST_SUITE_P(
     Rules, CellMatcherCases,
     ::testing::Values(
+        // Letter case is ignored character by character: ё/Ё never reach с or Б.
+        CellCase{"case_by_whole_characters", "Ёлка ёж сыр Бор", "ё", nullptr, "е", false, false, kModeReplace, 2,
+                 "елка еж сыр Бор"},
         CellCase{"question_mark_any_one", "abc axc ac", "a?c", nullptr, "#", false, false, kModeReplace, 2, "# # ac"},
         CellCase{"tilde_makes_it_literal", "abc a?c", "a~?c", nullptr, "#", false, false, kModeReplace, 1, "abc #"},
         CellCase{"tilde_star", "a*b ab", "a~*b", nullptr, "#", false, false, kModeReplace, 1, "# ab"},
@@ -71,6 +75,28 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The pattern engine against a plain reference on random texts: literal finds, with and
 // without case, and "?" must give the same leftmost, non-overlapping occurrences.
+// Where occurrences start by a plain scan: non-overlapping, left to right, each find character
+// against one text character by the given rule.
+template <class Same>
+std::vector<size_t> referenceStarts(const std::u32string& text, const std::u32string& find, Same same)
+{
+    std::vector<size_t> starts;
+    for (size_t pos = 0; pos + find.size() <= text.size();) {
+        bool hit = true;
+        for (size_t k = 0; k < find.size() && hit; ++k) hit = same(text[pos + k], find[k]);
+        if (hit) starts.push_back(pos), pos += find.size();
+        else ++pos;
+    }
+    return starts;
+}
+
+std::vector<size_t> startsOf(const TextPattern& pattern, const std::u32string& text)
+{
+    std::vector<size_t> starts;
+    for (const TextMatch& m : pattern.findAll(text)) starts.push_back(m.start);
+    return starts;
+}
+
 TEST(CellMatcher, AgreesWithAPlainReferenceOnRandomTexts)
 {
     std::mt19937 random(7);
@@ -85,16 +111,26 @@ TEST(CellMatcher, AgreesWithAPlainReferenceOnRandomTexts)
             if (caseSensitive) return t == f;
             return (t | 0x20) == (f | 0x20);
         };
-        std::vector<size_t> expected;
-        for (size_t pos = 0; pos + find.size() <= text.size();) {
-            bool hit = true;
-            for (size_t k = 0; k < find.size() && hit; ++k) hit = same(text[pos + k], find[k]);
-            if (hit) expected.push_back(pos), pos += find.size();
-            else ++pos;
-        }
-        std::vector<size_t> got;
-        for (const TextMatch& m : TextPattern::cell(find, caseSensitive, false).findAll(text)) got.push_back(m.start);
-        ASSERT_EQ(got, expected) << toUtf8(text) << " / " << toUtf8(find);
+        ASSERT_EQ(startsOf(TextPattern::cell(find, caseSensitive, false), text), referenceStarts(text, find, same))
+            << toUtf8(text) << " / " << toUtf8(find);
+    }
+}
+
+// The same over letters of several scripts whose case forms share bytes with other letters.
+TEST(CellMatcher, AgreesWithTheCharacterRuleOverMixedScripts)
+{
+    std::mt19937 random(20261221);
+    const std::u32string alphabet = U"aAbёЁсБіІцЖａＡ！éÉ©σΣς中 ";
+    for (int round = 0; round < 3000; ++round) {
+        std::u32string text, find;
+        for (int i = std::uniform_int_distribution<>(0, 20)(random); i > 0; --i) text += alphabet[random() % alphabet.size()];
+        for (int i = std::uniform_int_distribution<>(1, 3)(random); i > 0; --i) find += alphabet[random() % alphabet.size()];
+        const bool caseSensitive = random() % 4 == 0;
+        auto same = [&](char32_t t, char32_t f) {
+            return t == f || (!caseSensitive && (t == os::lowerOf(f) || t == os::upperOf(f)));
+        };
+        ASSERT_EQ(startsOf(TextPattern::cell(find, caseSensitive, false), text), referenceStarts(text, find, same))
+            << toUtf8(text) << " / " << toUtf8(find);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 
 namespace vrx::fileops {
 namespace {
@@ -40,6 +41,29 @@ TEST(Delete, ReadOnlyFilesAskOnceAndYesToAllAsksNoMore)
     EXPECT_EQ(record.questions[1].firstPath, chosen[1]);
     for (const std::string& path : chosen) EXPECT_FALSE(fs::exists(path)) << path;
     EXPECT_NE(record.answerFlags & kAnswerReadOnlyYesAll, 0u);
+}
+
+TEST(Delete, AnExceptionInOneEntryFailsItAndTheRunGoesOn)
+{
+    TempDir dir;
+    const std::vector<std::string> paths = {readOnlyFile(dir, "asked"), dir.write("plain", "p")};
+    struct ThrowingHost : test::ScriptedHost {
+        using ScriptedHost::ScriptedHost;
+        Answer ask(const Question&) override { throw std::runtime_error("the dialog is gone"); }
+        void runEnded() override { ++ended; }
+        int ended = 0;
+    };
+    ChosenPathList chosen(paths);
+    FileOperationRequest request = test::deleteRequest();
+    request.sourceFolder = chosen.commonFolder();
+    ThrowingHost host(chosen);
+    StartFileOperation(request, chosen, host);
+    ASSERT_EQ(host.reports.size(), 2u);
+    EXPECT_EQ(host.reports[0].outcome, EntryOutcome::Failed);
+    EXPECT_TRUE(fs::exists(paths[0]));
+    EXPECT_EQ(host.reports[1].outcome, EntryOutcome::Done);
+    EXPECT_FALSE(fs::exists(paths[1]));
+    EXPECT_EQ(host.ended, 1);
 }
 
 TEST(Delete, ProtectedAnswersKeepFiles)

@@ -89,9 +89,10 @@ TEST(ContentSearch, FilesInTheThreeEncodings)
     const std::string partial = dir.write("aaab.txt", "xaaab");
     const std::string empty = dir.write("empty.txt", "");
     // Letters that the bytes of another letter's two forms spell: с and Б from ё/Ё in UTF-8,
-    // x (78 00) from ÿ/Ÿ (FF 00, 78 01) in UTF-16.
+    // x (78 00) from ÿ/Ÿ (FF 00, 78 01) in UTF-16LE, and 00 78 from them in UTF-16BE.
     const std::string mixedUtf8 = dir.write("mixed8.txt", "\xD1\x81\xD1\x8B\xD1\x80 \xD0\x91\xD0\xBE\xD1\x80");
     const std::string mixedUtf16 = dir.write("mixed16.txt", std::string("x\0", 2));
+    const std::string mixedUtf16be = dir.write("mixed16be.txt", std::string("\0x", 2));
     const std::string yo = dir.write("yo.txt", "\xD0\x81\xD0\xBB\xD0\xBA\xD0\xB0");
     struct Case {
         std::string path;
@@ -120,6 +121,7 @@ TEST(ContentSearch, FilesInTheThreeEncodings)
         {mixedUtf8, "ё", false, Mode::Or, false},
         {yo, "ё", false, Mode::Or, true},
         {mixedUtf16, "ÿ", false, Mode::Or, false},
+        {mixedUtf16be, "ÿ", false, Mode::Or, false},
         {dir.path(), "a", false, Mode::Or, false},       // a folder never passes
         {dir / "missing", "a", false, Mode::Or, false},
     };
@@ -239,7 +241,8 @@ TEST(ContentSearch, MixedScriptsAgreeWithTheCursorMatcher)
     std::mt19937 random(20261221);
     const std::vector<std::string> letters = {"a", "ё", "Ё", "і", "ａ", "é", "ÿ", "Σ", "ς", "中"};
     std::vector<std::string> pieces = vrx::test::mixedScriptTokens();
-    for (const char* u16 : {"\xFF\x00", "\x78\x01", "\xFF\x01", "\x78\x00", "\x51\x04", "\x01\x04", "\x2D\x4E"})
+    for (const char* u16 : {"\xFF\x00", "\x78\x01", "\xFF\x01", "\x78\x00", "\x51\x04", "\x01\x04", "\x2D\x4E",
+                            "\x00\xFF", "\x01\x78", "\x00\x78", "\x04\x51", "\x04\x01"})
         pieces.emplace_back(u16, 2);
     int passes = 0;
     for (int round = 0; round < 3000; ++round) {

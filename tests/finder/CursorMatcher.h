@@ -42,16 +42,17 @@ private:
         int forms = 3;   // 1: the small form is still possible, 2: the capital form
     };
 
-    // Where the characters of a pattern begin: UTF-8 by its lead bytes, UTF-16 by units with a
-    // surrogate pair as one character, the 8-bit code page byte by byte.
+    // Where the characters of a pattern begin: UTF-8 by its lead bytes, UTF-16 (either byte
+    // order) by units with a surrogate pair as one character, the 8-bit code page byte by byte.
     static std::vector<bool> characterStarts(const TTermPattern& p)
     {
         if (p.encoding == kEncodingUtf8) return vrx::test::utf8CharStarts(p.lower);
         std::vector<bool> starts(p.lower.size() + 1, true);
-        if (p.encoding == kEncodingUtf16)
+        if (p.encoding == kEncodingUtf16 || p.encoding == kEncodingUtf16BE)
             for (size_t k = 0; k < p.lower.size(); ++k) {
                 const bool secondByte = k % 2 == 1;
-                const bool lowSurrogate = !secondByte && (static_cast<unsigned char>(p.lower[k + 1]) & 0xFC) == 0xDC;
+                const size_t high = p.encoding == kEncodingUtf16BE ? k : k + 1;   // the unit's high byte
+                const bool lowSurrogate = !secondByte && (static_cast<unsigned char>(p.lower[high]) & 0xFC) == 0xDC;
                 starts[k] = !secondByte && !lowSurrogate;
             }
         return starts;

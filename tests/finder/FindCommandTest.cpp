@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -119,6 +121,25 @@ TEST(FindCommand, OptionsAndOutput)
         EXPECT_NE(line.find("\"size\":5"), std::string::npos) << line;
         EXPECT_NE(line.find("\"group\":0"), std::string::npos) << line;
     }
+}
+
+TEST(FindCommand, AFolderItCannotReadIsNamedAndTheExitSaysSo)
+{
+    vrx::test::TempDir dir;
+    dir.write("open/a.txt", "x");
+    dir.write("shut/b.txt", "x");
+    ::chmod(dir.path().c_str(), 0755);
+    ::chmod((dir / "open").c_str(), 0755);
+    ::chmod((dir / "shut").c_str(), 0);
+    // The superuser reads every folder: run as nobody then.
+    const std::string as = geteuid() == 0 ? "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    Outcome r = run("{ " + as + VRX_BINARY_DIR + "/bin/vrx find --name '*.txt' " + quote(dir.path()) + " 2>&1; }");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find(dir / "open/a.txt"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("vrx find: cannot read the folder " + dir / "shut" + ": Permission denied"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("(1 folder could not be read)"), std::string::npos) << r.out;
+    ::chmod((dir / "shut").c_str(), 0755);
 }
 
 TEST(FindCommand, BadUsageExitsWithTwo)

@@ -32,6 +32,7 @@ public:
     }
     void statusTextChanged(const std::string& text) override { status = text; }
     void searchEnded() override { ++ended; }
+    void folderUnreadable(const std::string& path, int error) override { unreadable.emplace_back(path, error); }
     void nodeCommitted(const panels::TstateOfBrowser& results, int node) override
     {
         committed.emplace_back(results.PathOf(results.node(node)));
@@ -42,6 +43,7 @@ public:
     std::string status;
     int ended = 0;
     Names committed;
+    std::vector<std::pair<std::string, int>> unreadable;
     std::function<void()> onCommit;
 };
 
@@ -421,6 +423,42 @@ TEST(Finder, RunsOnItsOwnThread)
 
 // Many files over many folders, scanned by one thread and by several: the same results in the
 // same order.
+TEST(Finder, UnreadableFoldersAreReportedNotSkipped)
+{
+    vrx::test::TempDir dir;
+    dir.write("a/found.txt", "needle");
+    dir.write("locked/hidden.txt", "needle");
+    dir.write("z/also.txt", "needle");
+    // The superuser reads any folder: the refusal comes through the seam.
+    class Refusing : public os::SystemCalls {
+        DIR* opendir(const char* path) override
+        {
+            if (std::string(path).find("locked") != std::string::npos) {
+                errno = EACCES;
+                return nullptr;
+            }
+            return os::SystemCalls::opendir(path);
+        }
+    } refusing;
+    const os::ScopedSystemCalls seam(refusing);
+    // Plain listing, and a content search whose helper threads list ahead.
+    for (const int threads : {1, 3}) {
+        Search s;
+        s.criteria.searchFor = "*.txt";
+        s.criteria.searchPaths = {dir.path()};
+        s.criteria.findText = threads > 1;
+        s.criteria.textToFind = "needle";
+        s.threads = threads;
+        RecordingHost host;
+        panels::TstateOfBrowser results;
+        EXPECT_EQ(relative(dir, s.run(host, results)), (Names{"a/found.txt", "z/also.txt"})) << threads;
+        ASSERT_EQ(host.unreadable.size(), 1u) << threads;
+        EXPECT_EQ(host.unreadable[0].first, dir / "locked");
+        EXPECT_EQ(host.unreadable[0].second, EACCES);
+        EXPECT_NE(host.status.find("(1 folder could not be read)"), std::string::npos) << host.status;
+    }
+}
+
 TEST(Finder, ThreadsDoNotChangeTheResults)
 {
     vrx::test::TempDir dir;

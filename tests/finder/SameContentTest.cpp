@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace vrx::finder {
 namespace {
 
@@ -34,6 +36,29 @@ TEST(SameContent, GroupsEqualBytesOnly)
     const auto groups = GroupSameContent(candidates);
     const std::vector<std::vector<std::uint32_t>> expected = {{0, 3, 7}, {2, 5}, {8, 9}};
     EXPECT_EQ(groups, expected);
+}
+
+TEST(SameContent, NamesOfOneFileAreNoDuplicatesOfEachOther)
+{
+    vrx::test::TempDir dir;
+    const std::string only = dir.write("only.txt", "the one copy");
+    const std::string copy = dir.write("copy.txt", "the one copy");
+    const std::string lone = dir.write("lone.txt", "no copy at all");
+    ASSERT_EQ(::link(only.c_str(), (dir / "hard.txt").c_str()), 0);
+    ASSERT_EQ(::symlink("only.txt", (dir / "soft.txt").c_str()), 0);
+    ASSERT_EQ(::link(lone.c_str(), (dir / "lone-hard.txt").c_str()), 0);
+    ASSERT_EQ(::symlink("lone.txt", (dir / "lone-soft.txt").c_str()), 0);
+    const std::vector<SameContentCandidate> candidates = {
+        {dir / "hard.txt", 12},      // 0 the file under its second name comes first
+        {only, 12},                  // 1 the same file
+        {dir / "soft.txt", 12},      // 2 a link to it
+        {copy, 12},                  // 3 a real second copy
+        {lone, 14},                  // 4
+        {dir / "lone-hard.txt", 14}, // 5 the same file as 4
+        {dir / "lone-soft.txt", 14}, // 6 and a link to it: no group at all
+    };
+    const std::vector<std::vector<std::uint32_t>> expected = {{0, 3}};
+    EXPECT_EQ(GroupSameContent(candidates), expected);
 }
 
 TEST(SameContent, HashDependsOnEveryByteAndTheSeed)

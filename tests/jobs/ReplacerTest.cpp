@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 
 namespace vrx {
 namespace {
@@ -101,6 +102,42 @@ TEST(ReplaceWorker, EachOutcomeReachesPanelAndResults)
     EXPECT_EQ(worker.FilesDone(), 4);
 }
 
+// The window sends typed line breaks as CR LF; each plain file gets them in its own ending.
+TEST(ReplaceWorker, TypedLineBreaksFollowEachFilesLineEnding)
+{
+    using namespace std::string_view_literals;
+    test::TempDir dir;
+    struct Case {
+        const char* name;
+        int mode;
+        const char* find;
+        const char* replace;
+        std::string_view content;
+        std::string_view expected;
+    };
+    const Case cases[] = {
+        {"lf.txt", kModeReplace, "one\r\ntwo", "1\r\n2", "one\ntwo\n"sv, "1\n2\n"sv},
+        {"crlf.txt", kModeReplace, "one\r\ntwo", "1\r\n2", "one\r\ntwo\r\n"sv, "1\r\n2\r\n"sv},
+        {"none.txt", kModeInsertAfter, "one", "\r\nnew", "one"sv, "one\nnew"sv},
+        {"utf16.txt", kModeReplace, "a\r\nb", "c\r\nd", "\xFF\xFE" "a\0\n\0b\0"sv, "\xFF\xFE" "c\0\n\0d\0"sv},
+        {"utf16crlf.txt", kModeReplace, "a\r\nb", "c\r\nd", "\xFF\xFE" "a\0\r\0\n\0b\0"sv,
+         "\xFF\xFE" "c\0\r\0\n\0d\0"sv},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.write(c.name, std::string(c.content));
+        TReplaceInput input;
+        input.Mode = c.mode;
+        input.Find = c.find;
+        input.Replace = c.replace;
+        input.CreateBackup = false;
+        input.FollowFileLineEnds = true;
+        RecordingHost host({path});
+        TReplacer worker(host, PrepareReplaceJob(input));
+        worker.Execute();
+        EXPECT_EQ(test::readFile(path), std::string(c.expected)) << c.name;
+    }
+}
+
 TEST(ReplaceWorker, PanelReportForEveryResultCode)
 {
     const std::pair<int, std::uint32_t> cases[] = {
@@ -180,6 +217,55 @@ TEST(ReplaceWorker, AFailedSystemCallIsTheFilesReason)
         // The next file starts with a clean slate.
         EXPECT_EQ(host.results[1].status, kResultSuccessful);
         EXPECT_TRUE(host.reasons[1].empty()) << host.reasons[1].Describe();
+    }
+}
+
+// Throws for files named bad.*: the engine a test uses to stand for any engine's fault.
+class ThrowingEngine : public StageEngine {
+public:
+    using StageEngine::StageEngine;
+    int ProcessFile(const std::string& path) override
+    {
+        if (path.find("/bad.") != std::string::npos) throw std::runtime_error("the engine tripped over " + path);
+        return kResultUnchanged;
+    }
+};
+
+TEST(ReplaceWorker, AnExceptionFailsItsFileOrEndsTheRunButNeverTheProgram)
+{
+    test::TempDir dir;
+    const std::string bad = dir.write("bad.xlsx", "x"), good = dir.write("good.xlsx", "y");
+    const auto factory = [](TDocumentKind, const TEngineSetup& setup) -> std::unique_ptr<TDocumentReplacer> {
+        return std::make_unique<ThrowingEngine>(setup);
+    };
+    for (const bool ownThread : {false, true}) {
+        SCOPED_TRACE(ownThread ? "own thread" : "caller's thread");
+        // In one file: that file fails with the message, the next one is handled.
+        const auto run = [ownThread](TReplacer& worker) {
+            if (!ownThread) return worker.Execute();
+            worker.Start();
+            worker.Wait();
+        };
+        RecordingHost host({bad, good});
+        TReplacer worker(host, job(kModeReplace, "x", "y"), nullptr, factory);
+        run(worker);
+        ASSERT_EQ(host.results.size(), 2u);
+        EXPECT_EQ(host.results[0].status, kResultFailed);
+        EXPECT_EQ(host.reasons[0].Describe(), "the engine tripped over " + bad);
+        EXPECT_EQ(host.reports[0].flags, 0x82u);
+        EXPECT_EQ(host.results[1].status, kResultUnchanged);
+        EXPECT_EQ(host.ended, std::vector<int>{kFinalCompleted});
+
+        // Outside any file (here the host): the run ends as failed and says why.
+        RecordingHost broken({good, good});
+        broken.afterResult = [] { throw std::runtime_error("the window is gone"); };
+        TReplacer second(broken, job(kModeReplace, "x", "y"), nullptr, factory);
+        run(second);
+        EXPECT_EQ(broken.results.size(), 1u);
+        EXPECT_EQ(second.FinalState(), kFinalFailed);
+        EXPECT_EQ(second.Failure(), "the window is gone");
+        EXPECT_EQ(broken.ended, std::vector<int>{kFinalFailed});
+        EXPECT_TRUE(second.Finished());
     }
 }
 

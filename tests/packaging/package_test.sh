@@ -20,6 +20,7 @@ main="$work/out/vornix_${version}_amd64.deb"
 # The main package needs Qt and not the office suite; the office module brings its own.
 depends=$(dpkg-deb -f "$main" Depends)
 [[ $depends == *libqt6widgets6* ]] || fail "vornix Depends lacks Qt: $depends"
+[[ $depends == *libzip* ]] || fail "vornix Depends lacks libzip, which the documents load: $depends"
 [[ $depends != *uno* && $depends != *libreoffice* ]] || fail "vornix depends on the office suite: $depends"
 contents=$(dpkg-deb -c "$main" | awk '{print $6}')
 for path in ./usr/bin/vornix ./usr/bin/vrx ./usr/share/man/man1/vrx.1.gz ./usr/share/man/man1/vornix.1.gz \

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <fcntl.h>
 
 #include <algorithm>
@@ -152,6 +154,36 @@ TEST(Renamer, StopKeepsTheFilesDoneSoFar)
     EXPECT_EQ(run.outcome, kOutcomeStopped);
     EXPECT_EQ(test::folderContents(dir), (std::map<std::string, std::string>{
                                              {"x1", "a"}, {"x2", "b"}, {"c", "c"}, {"d", "d"}, {"e", "e"}}));
+}
+
+TEST(Renamer, AnExceptionEndsTheRunAndKeepsTheUndoOfWhatMoved)
+{
+    TempDir dir;
+    const std::vector<std::string> names = {"a", "b", "c"};
+    test::makeFiles(dir, names);
+    struct BrokenHost : RecordingHost {
+        void OnStatus(TRenamer& sender, std::int32_t status) override
+        {
+            RecordingHost::OnStatus(sender, status);
+            if (statuses.size() == 2) throw std::runtime_error("the window is gone");
+        }
+    };
+    TempDir journalDir;
+    BrokenHost host;
+    TRenamerFileStructure settings = test::maskSettings("x[C]", "");
+    settings.CounterStart = 1;
+    settings.CounterStep = 1;
+    TRenamer renamer(test::listOf(dir, names), host, settings);
+    renamer.setJournalPath(journalDir / "journal");
+    renamer.setCaseProbe([](const std::string&) { return false; });
+    EXPECT_EQ(renamer.Execute(), kOutcomeFailed);
+    EXPECT_EQ(renamer.Failure(), "the window is gone");
+    EXPECT_EQ(test::folderContents(dir),
+              (std::map<std::string, std::string>{{"x1", "a"}, {"x2", "b"}, {"c", "c"}}));
+    // As after a killed run: the journal holds every step taken, so undo can take them back.
+    TRenameJournal journal;
+    EXPECT_EQ(ReadJournal(journalDir / "journal", journal), TJournalRead::Ok);
+    EXPECT_EQ(journal.steps.size(), 2u);
 }
 
 TEST(Renamer, ChainsAndRingsAreCarriedOutInAnOrderThatWorks)

@@ -7,6 +7,8 @@
 // event queue, when it has ended. waitEnded() waits on the user-interface thread while still
 // serving the worker's calls, so asking a worker to stop and waiting for it never deadlocks.
 
+#include "core/WorkerFrame.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QMetaObject>
@@ -38,13 +40,16 @@ public:
     WorkerThread& operator=(const WorkerThread&) = delete;
 
     // body runs on the new thread and returns the run's final state; ended(finalState) then runs
-    // on context's thread, from its event queue.
+    // on context's thread, from its event queue. A body ended by an exception ends with
+    // kBodyFailed.
+    static constexpr int kBodyFailed = 3;
     void start(QObject* context, std::function<int()> body, std::function<void(int)> ended)
     {
         running_ = true;
         QPointer<QObject> target(context);
         thread_ = std::thread([this, target, body = std::move(body), ended = std::move(ended)] {
-            const int state = body();
+            int state = kBodyFailed;
+            CatchFileStep([&] { state = body(); });
             finalState_ = state;
             running_ = false;
             if (target)

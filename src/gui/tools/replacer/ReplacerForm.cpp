@@ -29,7 +29,7 @@ constexpr const char* kDefaultTexts[] = {
     "Insert between", "Delete", "Insert to head file", "Insert to foot file", "Cas&e sensitive", "Whole Wor&d",
     "&ASCII charset (DOS)", "Just Find", "&Start Replace", "Help"};
 
-// Typed texts reach the engines with CR LF line ends.
+// Typed texts reach the engines with CR LF line ends; plain files that use LF get them as LF.
 std::string withCrLf(const QString& text)
 {
     QString t = text;
@@ -217,6 +217,7 @@ jobs::TReplaceInput TReplacerForm::ReplaceInput() const
 {
     jobs::TReplaceInput input;
     input.Mode = SelectedMode();
+    input.FollowFileLineEnds = true;
     input.Find = withCrLf(memFind_->toPlainText());
     input.Replace = withCrLf(mmReplace_->toPlainText());
     if (input.Mode == 32) input.Ending = withCrLf(memEnding_->toPlainText());
