@@ -31,4 +31,10 @@ using BlockCallback = std::function<bool(std::int64_t)>;
 // block) serves the read/write path, which takes over when copy_file_range is not possible.
 BlockCopyResult copyBlocks(int in, int out, std::span<char> buffer, const BlockCallback& afterBlock);
 
+// For a source with holes (fewer blocks than its size needs): only the stretches that hold
+// data are copied, from the start, and the target is cut to size, so holes stay holes (as
+// cp does). Holes count as copied bytes.
+BlockCopyResult copySparseBlocks(int in, int out, std::int64_t size, std::span<char> buffer,
+                                 const BlockCallback& afterBlock);
+
 }  // namespace vrx::fileops

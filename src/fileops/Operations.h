@@ -13,7 +13,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <unordered_set>
 #include <vector>
 
@@ -142,6 +144,8 @@ private:
     Tally tally_;
     std::string entrySource_;
     std::unordered_set<std::string> cleanedFolders_;
+    // Files with several names copied in this run, by source identity: where the copy went.
+    std::map<std::pair<dev_t, ino_t>, std::string> copiedLinks_;
     TWorkerFrame frame_;   // last: stopped and joined before the rest goes
 };
 

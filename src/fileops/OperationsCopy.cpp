@@ -203,6 +203,18 @@ TOperations::Result TOperations::copyOneFile(const Source& source, std::string t
     }
     noteTarget(source, target);
 
+    // A second name of a file this run has copied already becomes a second name of that copy,
+    // as with cp -a; where no link can be made (another file system, too many links) a copy.
+    const std::pair<dev_t, ino_t> identity{st.st_dev, st.st_ino};
+    if (st.st_nlink > 1) {
+        const auto copiedAs = copiedLinks_.find(identity);
+        PendingTarget linked;
+        if (copiedAs != copiedLinks_.end() && linked.createHardLink(target, copiedAs->second)) {
+            progress_.addBytesDone(size);
+            return placeTarget(linked, opened, source, target, replace);
+        }
+    }
+
     // Also in a folder the run made: a run killed mid-file must leave no cut-short file under
     // the real name, which a second run would take for a finished copy.
     PendingTarget pending;
@@ -221,7 +233,9 @@ TOperations::Result TOperations::copyOneFile(const Source& source, std::string t
     if (buffer_.empty()) buffer_.resize(kCopyBlockSize);
     std::int64_t fileBytes = 0;
     int lastPercent = -1;
-    const BlockCopyResult copied = copyBlocks(in.get(), pending.fd(), buffer_, [&](std::int64_t n) {
+    // Fewer blocks than the size needs: there are holes, which the copy keeps.
+    const bool sparse = static_cast<std::int64_t>(st.st_blocks) * 512 < size;
+    const auto afterBlock = [&](std::int64_t n) {
         progress_.addBytesDone(n);
         fileBytes += n;
         const int percent = size > 0 ? static_cast<int>(std::min<std::int64_t>(fileBytes * 100 / size, 100)) : 100;
@@ -230,7 +244,9 @@ TOperations::Result TOperations::copyOneFile(const Source& source, std::string t
             lastPercent = percent;
         }
         return !frame_.StopRequested();
-    });
+    };
+    const BlockCopyResult copied = sparse ? copySparseBlocks(in.get(), pending.fd(), size, buffer_, afterBlock)
+                                          : copyBlocks(in.get(), pending.fd(), buffer_, afterBlock);
     // Whatever was not copied still counts as dealt with, so the overall bar stays consistent.
     if (copied.copied < size) progress_.addBytesDone(size - copied.copied);
     switch (copied.status) {
@@ -263,7 +279,9 @@ TOperations::Result TOperations::copyOneFile(const Source& source, std::string t
     }
     if (in.reset() != 0) notifyError("CloseHandle Read: Error ", errno);
 
-    return placeTarget(pending, opened, source, target, replace);
+    const Result placed = placeTarget(pending, opened, source, target, replace);
+    if (placed == Result::Done && st.st_nlink > 1) copiedLinks_.emplace(identity, target);
+    return placed;
 }
 
 TOperations::Result TOperations::copyLink(const Source& source, std::string target)

@@ -74,6 +74,13 @@ bool PendingTarget::createLink(const std::string& target, const std::string& lin
     });
 }
 
+bool PendingTarget::createHardLink(const std::string& target, const std::string& existing)
+{
+    return createNear(target, [&existing](const std::string& candidate) {
+        return os::link(existing.c_str(), candidate.c_str()) == 0;
+    });
+}
+
 bool PendingTarget::close() { return !handle_.valid() || handle_.reset() == 0; }
 
 bool PendingTarget::place(const std::string& target, bool replace)

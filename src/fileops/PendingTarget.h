@@ -26,6 +26,8 @@ public:
     bool createFile(const std::string& target);
     // A new symbolic link holding linkText next to target.
     bool createLink(const std::string& target, const std::string& linkText);
+    // A new name next to target for the file existing (a hard link to it).
+    bool createHardLink(const std::string& target, const std::string& existing);
 
     bool valid() const { return !path_.empty(); }
     int fd() const { return handle_.get(); }

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <atomic>
@@ -163,6 +166,87 @@ struct ConflictFixture {
         return src + "/" + name;
     }
 };
+
+struct stat statOf(const std::string& path)
+{
+    struct stat st {};
+    ::lstat(path.c_str(), &st);
+    return st;
+}
+
+TEST(Copy, HolesStayHoles)
+{
+    TempDir dir;
+    const std::string data = randomBytes(4096, 3);
+    const struct {
+        const char* name;
+        std::int64_t size;
+        std::vector<std::int64_t> dataAt;   // where 4 KiB of data lie; the rest is holes
+    } cases[] = {
+        {"1 GiB, 4 KiB in the middle", std::int64_t{1} << 30, {std::int64_t{1} << 29}},
+        {"data at both ends", 64 << 20, {0, (64 << 20) - 4096}},
+        {"only a hole", 8 << 20, {}},
+        {"data then a hole at the end", 8 << 20, {0, 1 << 20}},
+    };
+    for (const auto& c : cases) {
+        const std::string source = dir / (std::string("src/") + c.name);
+        fs::create_directories(dir / "src");
+        const int fd = ::open(source.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, c.size), 0);
+        for (const std::int64_t at : c.dataAt) ASSERT_EQ(::pwrite(fd, data.data(), data.size(), at), 4096);
+        ::close(fd);
+        fs::remove_all(dir / "dst");
+        fs::create_directories(dir / "dst");
+        const auto record = runOperation(test::copyRequest(dir / "dst/"), {source});
+        ASSERT_EQ(record.reports.size(), 1u);
+        EXPECT_EQ(record.reports[0].outcome, EntryOutcome::Done) << c.name;
+        const std::string copy = dir / (std::string("dst/") + c.name);
+        const struct stat from = statOf(source);
+        const struct stat to = statOf(copy);
+        EXPECT_EQ(to.st_size, c.size) << c.name;
+        EXPECT_LE(to.st_blocks, from.st_blocks + 8) << c.name << ": the holes were filled";
+        // Reads back as the source: the data where it was, zeros elsewhere.
+        const int in = ::open(copy.c_str(), O_RDONLY);
+        std::string back(4096, 'x');
+        for (const std::int64_t at : c.dataAt) {
+            ASSERT_EQ(::pread(in, back.data(), back.size(), at), 4096);
+            EXPECT_TRUE(back == data) << c.name << " at " << at;
+        }
+        if (c.dataAt.empty() || c.dataAt[0] != 0) {
+            ASSERT_EQ(::pread(in, back.data(), back.size(), 0), 4096);
+            EXPECT_EQ(back, std::string(4096, '\0')) << c.name;
+        }
+        ::close(in);
+        EXPECT_EQ(record.progress.bytesDone, record.progress.bytesToDo) << c.name;
+    }
+}
+
+TEST(Copy, NamesOfOneFileStayNamesOfOneCopy)
+{
+    TempDir dir;
+    const std::string first = dir.write("src/first.txt", "shared");
+    dir.write("src/alone.txt", "shared");
+    fs::create_directories(dir / "src/sub");
+    ASSERT_EQ(::link(first.c_str(), (dir / "src/second.txt").c_str()), 0);
+    ASSERT_EQ(::link(first.c_str(), (dir / "src/sub/third.txt").c_str()), 0);
+    fs::create_directories(dir / "dst");
+    const auto record = runOperation(test::copyRequest(dir / "dst/"), {dir / "src"});
+    ASSERT_EQ(record.reports.size(), 1u);
+    EXPECT_EQ(record.reports[0].outcome, EntryOutcome::Done);
+    const struct stat a = statOf(dir / "dst/src/first.txt");
+    const struct stat b = statOf(dir / "dst/src/second.txt");
+    const struct stat c = statOf(dir / "dst/src/sub/third.txt");
+    const struct stat alone = statOf(dir / "dst/src/alone.txt");
+    EXPECT_EQ(a.st_ino, b.st_ino);
+    EXPECT_EQ(a.st_ino, c.st_ino);
+    EXPECT_EQ(a.st_nlink, 3u);
+    EXPECT_NE(alone.st_ino, a.st_ino);
+    EXPECT_EQ(alone.st_nlink, 1u);
+    EXPECT_NE(a.st_ino, statOf(first).st_ino);   // a copy, not a link to the source
+    EXPECT_EQ(readFile(dir / "dst/src/sub/third.txt"), "shared");
+    EXPECT_EQ(record.progress.bytesDone, record.progress.bytesToDo);
+}
 
 TEST(Copy, YesAllOlderSkipsSourcesOlderThanTheirTargets)
 {

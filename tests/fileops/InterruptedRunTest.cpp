@@ -92,16 +92,26 @@ bool stopOnce(const SignalCase& c)
         const bool inSource = fs::exists(dir / ("src/" + name));
         const std::string moved = target + "/" + name;
         const bool inTarget = fs::exists(moved);
-        if (inSource) EXPECT_EQ(readFile(dir / ("src/" + name)), content(i)) << c.name << " " << name;
-        if (inTarget) EXPECT_EQ(readFile(moved), content(i)) << c.name << " " << name;
-        if (c.args[0] == "copy") EXPECT_TRUE(inSource) << c.name << " " << name;
-        if (c.args[0] == "move") EXPECT_NE(inSource, inTarget) << c.name << " " << name;
+        if (inSource) {
+            EXPECT_EQ(readFile(dir / ("src/" + name)), content(i)) << c.name << " " << name;
+        }
+        if (inTarget) {
+            EXPECT_EQ(readFile(moved), content(i)) << c.name << " " << name;
+        }
+        if (c.args[0] == "copy") {
+            EXPECT_TRUE(inSource) << c.name << " " << name;
+        }
+        if (c.args[0] == "move") {
+            EXPECT_NE(inSource, inTarget) << c.name << " " << name;
+        }
         done += deleting ? !inSource : inTarget;
     }
     EXPECT_GT(done, 0) << c.name;
     EXPECT_LT(done, kFiles) << c.name;
     // Nothing half-made is left beside the copies.
-    if (c.args[0] == "copy") EXPECT_EQ(entriesIn(target), static_cast<std::size_t>(done)) << c.name;
+    if (c.args[0] == "copy") {
+        EXPECT_EQ(entriesIn(target), static_cast<std::size_t>(done)) << c.name;
+    }
     return true;
 }
 
