@@ -55,6 +55,7 @@ private slots:
     void headModeClearsTheCaseBoxAndInsertsAsTyped();
     void runShowsEachFileWithItsSizesAndTotalsAndSavesTheReport();
     void justFindChangesNothingAndSaysSoInTheCaption();
+    void typedLineBreaksFollowEachFilesLineEnding();
     void refusesWithoutTextOrChosenFiles();
     void abortAsksThenStopsAndKeepsTheRows();
     void statusCellsAreColouredByTheirMarker();
@@ -169,6 +170,33 @@ void ReplacerFormTest::runShowsEachFileWithItsSizesAndTotalsAndSavesTheReport()
     QCOMPARE(f.host.busyChanges, (std::vector<bool>{true, false}));
     QCOMPARE(f.host.refreshes, 1);
     QVERIFY(!f.host.panel.Busy);
+}
+
+void ReplacerFormTest::typedLineBreaksFollowEachFilesLineEnding()
+{
+    vrx::test::TempDir dir;
+    dir.write("lf.txt", "one\ntwo\n");
+    dir.write("crlf.txt", "one\r\ntwo\r\n");
+    Fixture f;
+    f.host.readFolder(dir.path());
+    auto typeLines = [&](const char* memo, const char* first, const char* second) {
+        auto* box = f.child<QPlainTextEdit>(memo);
+        box->setFocus();
+        QTest::keyClicks(box, first);
+        QTest::keyClick(box, Qt::Key_Return);
+        QTest::keyClicks(box, second);
+    };
+    typeLines("memFind", "one", "two");
+    typeLines("mmReplace", "1", "2");
+    QVERIFY(f.form.CanStart(&f.host.panel));
+    f.host.modal = [&](QDialog& d) {
+        auto& view = static_cast<TViewRenReplacer&>(d);
+        vrx::test::waitFor([&] { return view.runFinished(); });
+        return 0;
+    };
+    f.form.Launch();
+    QCOMPARE(readFile(dir / "lf.txt"), std::string("1\n2\n"));
+    QCOMPARE(readFile(dir / "crlf.txt"), std::string("1\r\n2\r\n"));
 }
 
 void ReplacerFormTest::justFindChangesNothingAndSaysSoInTheCaption()
