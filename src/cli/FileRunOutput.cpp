@@ -41,7 +41,11 @@ void walk(const std::string& folder, const TPartFilterList& masks, TFileList& li
     for (const std::string& name : names) {
         const std::string path = os::joinPath(folder, name);
         const auto info = os::fileInfo(path);
-        if (!info) continue;   // vanished meanwhile
+        if (!info) {
+            // Gone meanwhile is fine; a path too long to use (or refused) must not vanish unseen.
+            if (errno != ENOENT) list.Problems.push_back("cannot reach " + path + ": " + std::strerror(errno));
+            continue;
+        }
         if (info->isDirectory()) {
             if (!info->isLink) subfolders.push_back(path);
             continue;

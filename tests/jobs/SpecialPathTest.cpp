@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -101,6 +102,56 @@ TEST(SpecialFiles, FailWithoutWaitingInEveryMode)
     EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_EQ(readFile(plain), "dog");
     ::close(sock);
+}
+
+// A chain of folders deeper than a path may be long, each holding one file: made and removed
+// through folder descriptors, since no path reaches the bottom.
+class DeepTree {
+public:
+    DeepTree(const std::string& root, int levels) : root_(root)
+    {
+        int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
+        for (int i = 0; i < levels && fd >= 0; ++i) {
+            const int file = ::openat(fd, ("f" + std::to_string(i) + ".txt").c_str(), O_WRONLY | O_CREAT, 0644);
+            if (file >= 0) {
+                [[maybe_unused]] const ssize_t n = ::write(file, "cat", 3);
+                ::close(file);
+            }
+            ::mkdirat(fd, kName.c_str(), 0755);
+            const int next = ::openat(fd, kName.c_str(), O_RDONLY | O_DIRECTORY);
+            ::close(fd);
+            fd = next;
+        }
+        if (fd >= 0) ::close(fd);
+    }
+    ~DeepTree() { removeBelow(::open(root_.c_str(), O_RDONLY | O_DIRECTORY)); }
+    static inline const std::string kName = std::string(200, 'd');
+
+private:
+    static void removeBelow(int fd)
+    {
+        if (fd < 0) return;
+        const int sub = ::openat(fd, kName.c_str(), O_RDONLY | O_DIRECTORY);
+        removeBelow(sub);
+        ::unlinkat(fd, kName.c_str(), AT_REMOVEDIR);
+        for (int i = 0; i < 64; ++i) ::unlinkat(fd, ("f" + std::to_string(i) + ".txt").c_str(), 0);
+        ::close(fd);
+    }
+    std::string root_;
+};
+
+TEST(SpecialFiles, PathsTooLongToReachAreNamedNeverDropped)
+{
+    TempDir dir;
+    const DeepTree tree(dir.path(), 30);   // the files below about 20 levels are out of reach
+    const ProgramRun replace = runVrx({"replace", "--find", "cat", "--with", "dog", "-r", dir.path()});
+    EXPECT_EQ(replace.status, 1) << replace.out.substr(replace.out.size() - 300);
+    EXPECT_NE(replace.out.find(": cannot reach " + dir.path() + "/"), std::string::npos);
+    EXPECT_NE(replace.out.find("File name too long"), std::string::npos);
+    EXPECT_EQ(readFile(dir / "f0.txt"), "dog");
+    const ProgramRun find = runVrx({"find", "--name", "*.txt", dir.path()});
+    EXPECT_EQ(find.status, 1);
+    EXPECT_NE(find.out.find("File name too long"), std::string::npos);
 }
 
 }  // namespace
