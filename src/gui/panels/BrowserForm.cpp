@@ -37,22 +37,33 @@ namespace {
 
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
+// The panel's interface texts (ids in the language files).
+constexpr int kTextEmptyBasket = 1;
+constexpr int kTextFilesInBasket = 25;
+constexpr int kTextChosenSizes = 26;
+constexpr int kTextFreeSpace = 27;
+constexpr int kTextBasketDrive = 31;
+constexpr int kTextParentRow = 34;
+constexpr int kTextFolderMark = 35;
+constexpr int kTextFirstColumn = 84;   // Name, then Ext, Size, Date, Attr
+constexpr int kTextSendToBasket = 702;
+
 const char* defaultPanelText(int id)
 {
     switch (id) {
-    case 1: return "There are no items in the Basket.";
-    case 25: return " Files in Basket";
-    case 26: return "%s of %s k in %d of %d files selected";
-    case 27: return "%s of %s k free";
-    case 31: return "BASKET";
-    case 34: return "[..]";
-    case 35: return "<DIR>";
-    case 84: return "Name";
-    case 85: return "Ext";
-    case 86: return "Size";
-    case 87: return "Date";
-    case 88: return "Attr";
-    case 702: return "Send to Basket";
+    case kTextEmptyBasket: return "There are no items in the Basket.";
+    case kTextFilesInBasket: return " Files in Basket";
+    case kTextChosenSizes: return "%s of %s k in %d of %d files selected";
+    case kTextFreeSpace: return "%s of %s k free";
+    case kTextBasketDrive: return "BASKET";
+    case kTextParentRow: return "[..]";
+    case kTextFolderMark: return "<DIR>";
+    case kTextFirstColumn: return "Name";
+    case kTextFirstColumn + 1: return "Ext";
+    case kTextFirstColumn + 2: return "Size";
+    case kTextFirstColumn + 3: return "Date";
+    case kTextFirstColumn + 4: return "Attr";
+    case kTextSendToBasket: return "Send to Basket";
     default: return "";
     }
 }
@@ -107,14 +118,14 @@ void TBrowserForm::setTextLookup(TextLookup lookup)
         const QString t = lookup(id);
         return t.isEmpty() ? QString::fromUtf8(defaultPanelText(id)) : t;
     };
-    grid_->setEmptyText(text(1));
-    btnSendTobasket_->setText(text(702));
+    grid_->setEmptyText(text(kTextEmptyBasket));
+    btnSendTobasket_->setText(text(kTextSendToBasket));
     std::vector<TMoxHeaderItem>& items = sgTitle_->items();
-    for (size_t i = 0; i < items.size(); ++i) items[i].Text = text(84 + static_cast<int>(i));
+    for (size_t i = 0; i < items.size(); ++i) items[i].Text = text(kTextFirstColumn + static_cast<int>(i));
     sgTitle_->update();
     panels::CellContext context = model_->cellContext();
-    context.parentRowText = text(34).toStdString();
-    context.folderSizeText = text(35).toStdString();
+    context.parentRowText = text(kTextParentRow).toStdString();
+    context.folderSizeText = text(kTextFolderMark).toStdString();
     model_->setCellContext(context);
     updateAddress();   // the Basket line carries text 25
     UpdateSizeInfo();
@@ -156,7 +167,7 @@ void TBrowserForm::buildWidgets()
     sgTitle_ = new TMoxHeader(this);
     sgTitle_->setObjectName("sgTitle");
     std::vector<TMoxHeaderItem> items(5);
-    for (size_t i = 0; i < items.size(); ++i) items[i].Text = text(84 + static_cast<int>(i));
+    for (size_t i = 0; i < items.size(); ++i) items[i].Text = text(kTextFirstColumn + static_cast<int>(i));
     items[2].Alignment = Qt::AlignRight | Qt::AlignVCenter;
     items[4].AllowDownState = false;
     sgTitle_->setItems(items);
@@ -179,7 +190,7 @@ void TBrowserForm::buildWidgets()
     // A screen reader announces the list by the folder it shows.
     connect(this, &TBrowserForm::folderChanged, grid_, [this] { grid_->setAccessibleName(currentFolder()); });
     grid_->setModel(model_);
-    grid_->setEmptyText(text(1));
+    grid_->setEmptyText(text(kTextEmptyBasket));
     sgTitle_->setMainTable(grid_);
     grid_->onKey = [this](QKeyEvent* e) { keyPressed(e); };
     grid_->onMousePress = [this](QMouseEvent* e) { mousePressed(e); };
@@ -216,7 +227,7 @@ void TBrowserForm::buildWidgets()
     bottomRow_ = new QWidget(this);
     auto* bottom = new QHBoxLayout(bottomRow_);
     bottom->setContentsMargins(1, 0, 1, 1);
-    btnSendTobasket_ = new QPushButton(text(702), bottomRow_);
+    btnSendTobasket_ = new QPushButton(text(kTextSendToBasket), bottomRow_);
     btnSendTobasket_->setObjectName("btnSendTobasket");
     btnSendTobasket_->setFocusPolicy(Qt::NoFocus);
     connect(btnSendTobasket_, &QPushButton::clicked, this, [this] {
@@ -351,12 +362,13 @@ void TBrowserForm::afterNavigation(const std::string& focusName)
 void TBrowserForm::updateAddress()
 {
     pnlAddressLine_->setText(addressText());
-    lblBasketInfo_->setText(QString::number(basketView_ != nullptr ? basketView_->EntryCount : 0) + text(25));
+    lblBasketInfo_->setText(QString::number(basketView_ != nullptr ? basketView_->EntryCount : 0) +
+                            text(kTextFilesInBasket));
 }
 
 QString TBrowserForm::addressText() const
 {
-    if (mode_ == kModeBasket) return text(31);
+    if (mode_ == kModeBasket) return text(kTextBasketDrive);
     const QString folder = currentFolder();
     return (folder == "/" ? folder : folder + "/") + qs(own_.MaskFiles);
 }
@@ -774,7 +786,7 @@ void TBrowserForm::UpdateStatus()
                 has ? qs(panels::CellText(kind, node, position, s, model_->cellContext())) : QString());
         return;
     }
-    statusText_->setText(formatText(text(26), {qs(FormatFileSize(static_cast<std::int64_t>(s.ChosenSize >> 10))),
+    statusText_->setText(formatText(text(kTextChosenSizes), {qs(FormatFileSize(static_cast<std::int64_t>(s.ChosenSize >> 10))),
                                                 qs(FormatFileSize(static_cast<std::int64_t>(s.TotalSize >> 10))),
                                                 QString::number(s.ChosenFileCount), QString::number(s.FileCount)}));
 }
@@ -795,7 +807,7 @@ void TBrowserForm::UpdateSizeInfo()
         return;
     }
     pnlSizeInfo_->setText("[" + qs(item.label) + "]  " +
-                          formatText(text(27), {qs(FormatFileSize(static_cast<std::int64_t>(space->free >> 10))),
+                          formatText(text(kTextFreeSpace), {qs(FormatFileSize(static_cast<std::int64_t>(space->free >> 10))),
                                                 qs(FormatFileSize(static_cast<std::int64_t>(space->total >> 10)))}));
 }
 

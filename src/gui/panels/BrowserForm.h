@@ -151,6 +151,7 @@ private:
     panels::ViewerPrograms programs_;
     std::uint32_t options_ = kDefaultGeneralCheckContainer;
     int layoutBits_ = 241;
+    int layoutBits_ = static_cast<int>(kDefaultLayout);
     TextLookup text_;
     int mode_ = kModeFull;
     int oldMode_ = kModeFull;

@@ -13,7 +13,6 @@
 #include "core/Translator.h"
 #include "gui/shell/MainTexts.h"
 #include "gui/options/ShellExtras.h"
-#include "gui/shell/PlaceholderTool.h"
 #include "gui/shell/QuickSearch.h"
 #include "gui/shell/MainToolHost.h"
 #include "gui/tools/batch/BatchReplacerForm.h"
@@ -593,46 +592,18 @@ void TMainForm::closeEvent(QCloseEvent* event)
 
 void TMainForm::registerTools()
 {
-    static const struct {
-        int base;
-        const char* name;
-        const char* purpose;
-    } kTools[] = {
-        {800, "Finder", "Searches folders for files by name masks, date, size, attributes, duplicates and content."},
-        {1800, "Renamer", "Gives many files new names at once from a rename mask, with a preview."},
-        {500, "Replacer", "Finds text in many files and replaces, inserts, deletes or counts it."},
-        {300, "Batch Replacer", "Applies a whole table of find/replace pairs to every chosen file."},
-    };
     auto* host = new MainToolHost(*this);
     const QList<QAction*> modes = ActionModes_->actions();
-    int index = 1;
-    for (const auto& t : kTools) {
-        QWidget* form = nullptr;
-        IToolPage* page = nullptr;
-        if (t.base == TReplacerForm::kTextBase) {
-            auto* tool = new TReplacerForm(*host, context_.ini);
-            form = tool;
-            page = tool;
-        } else if (t.base == TFinderForm::kTextBase) {
-            auto* tool = new TFinderForm(*host, context_.ini);
-            form = tool;
-            page = tool;
-        } else if (t.base == TRenamerForm::kTextBase) {
-            auto* tool = new TRenamerForm(*host, context_.ini);
-            if (QMenu* file = menuNamed("mnuFile")) file->addAction(tool->undoAction());
-            form = tool;
-            page = tool;
-        } else if (t.base == TBatchReplacerForm::kTextBase) {
-            auto* tool = new TBatchReplacerForm(*host, context_.ini);
-            form = tool;
-            page = tool;
-        } else {
-            auto* tool = new PlaceholderTool(t.name, t.purpose);
-            form = tool;
-            page = tool;
-        }
-        tools_.add(pnlUtil_, form, page, t.base, modes[index++]);
-    }
+    // In the order of the mode buttons after the browser's: Finder, Renamer, Replacer, Batch.
+    auto* finder = new TFinderForm(*host, context_.ini);
+    auto* renamer = new TRenamerForm(*host, context_.ini);
+    if (QMenu* file = menuNamed("mnuFile")) file->addAction(renamer->undoAction());
+    auto* replacer = new TReplacerForm(*host, context_.ini);
+    auto* batch = new TBatchReplacerForm(*host, context_.ini);
+    tools_.add(pnlUtil_, finder, finder, TFinderForm::kTextBase, modes[1]);
+    tools_.add(pnlUtil_, renamer, renamer, TRenamerForm::kTextBase, modes[2]);
+    tools_.add(pnlUtil_, replacer, replacer, TReplacerForm::kTextBase, modes[3]);
+    tools_.add(pnlUtil_, batch, batch, TBatchReplacerForm::kTextBase, modes[4]);
     tools_.buildConstraints();
     tools_.loadAll();
 }

@@ -190,7 +190,7 @@ private:
     int startMode_ = kModeBrowser;
     bool ToolsInRightSide = true;
     QPointer<QWidget> ActivePanel;
-    int layout_ = 241;
+    int layout_ = static_cast<int>(kDefaultLayout);
     bool shown_ = false;
 
     ToolRegistry tools_;

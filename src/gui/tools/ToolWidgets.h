@@ -5,6 +5,7 @@
 
 #include "core/Translator.h"
 #include "core/UserParameters.h"
+#include "gui/base/UiText.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -37,8 +38,6 @@ protected:
 inline QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 inline std::string us(const QString& s) { return s.toStdString(); }
 
-// The translator's text of an id.
-inline QString textOf(int id) { return qs(Translator().GetText(id)); }
 // Stores the default texts at base, base + 1, ...
 void SetTexts(int base, const std::vector<const char*>& texts);
 

@@ -184,19 +184,19 @@ void TBatchReplacerForm::RegisterDefaultTexts(int base)
 void TBatchReplacerForm::Translate(int base)
 {
     base_ = base;
-    pnlNameTools_->setText(textOf(base));
-    btnStartOperation_->setText(textOf(base + 2));
-    btnHelpF_->setText(textOf(base + 3));
-    lblFind_->setText(textOf(base + 4));
-    lblReplace_->setText(textOf(base + 5));
-    chkCaseSensitive_->setText(textOf(base + 6));
-    btnAdd_->setText(textOf(base + 7));
-    btnModify_->setText(textOf(base + 8));
-    btnDelete_->setText(textOf(base + 9));
-    chkbcopy_->setText(textOf(base + 10));
-    btnLoad_->setText(textOf(base + 11));
-    btnSave_->setText(textOf(base + 12));
-    sgBatch_->setHorizontalHeaderLabels({textOf(base + 13), textOf(base + 14), textOf(base + 15)});
+    pnlNameTools_->setText(uiText(base));
+    btnStartOperation_->setText(uiText(base + 2));
+    btnHelpF_->setText(uiText(base + 3));
+    lblFind_->setText(uiText(base + 4));
+    lblReplace_->setText(uiText(base + 5));
+    chkCaseSensitive_->setText(uiText(base + 6));
+    btnAdd_->setText(uiText(base + 7));
+    btnModify_->setText(uiText(base + 8));
+    btnDelete_->setText(uiText(base + 9));
+    chkbcopy_->setText(uiText(base + 10));
+    btnLoad_->setText(uiText(base + 11));
+    btnSave_->setText(uiText(base + 12));
+    sgBatch_->setHorizontalHeaderLabels({uiText(base + 13), uiText(base + 14), uiText(base + 15)});
     tables::SetCaseMarks(Translator().GetText(217), Translator().GetText(218));
 }
 
@@ -253,7 +253,7 @@ tables::TReplacementTable TBatchReplacerForm::Table() const
 bool TBatchReplacerForm::ValidateRowTexts()
 {
     if (cmbFindString_->currentText().isEmpty()) {
-        ToolMessage(host_, QMessageBox::Information, textOf(226), QMessageBox::Ok, this);
+        ToolMessage(host_, QMessageBox::Information, uiText(226), QMessageBox::Ok, this);
         cmbFindString_->setFocus();
         return false;
     }
@@ -271,7 +271,7 @@ bool TBatchReplacerForm::ShowPatternError(TMoxComboBox* box, int messageId, bool
         position = tables::CompileReplaceText(text, kind);
     }
     if (position < 0) return true;
-    ToolMessage(host_, QMessageBox::Information, textOf(messageId), QMessageBox::Ok, this);
+    ToolMessage(host_, QMessageBox::Information, uiText(messageId), QMessageBox::Ok, this);
     box->setFocus();
     // Positions count bytes; the selection counts characters.
     const int start = position == 0 ? 0 : QString::fromUtf8(text.data(), position - 1).size();
@@ -282,7 +282,7 @@ bool TBatchReplacerForm::ShowPatternError(TMoxComboBox* box, int messageId, bool
 
 void TBatchReplacerForm::PutRowTexts(int row)
 {
-    setCell(sgBatch_, row, 0, textOf(chkCaseSensitive_->isChecked() ? 217 : 218));
+    setCell(sgBatch_, row, 0, uiText(chkCaseSensitive_->isChecked() ? 217 : 218));
     setCell(sgBatch_, row, 1, cmbFindString_->currentText());
     setCell(sgBatch_, row, 2, cmbReplaceString_->currentText());
 }
@@ -347,7 +347,7 @@ void TBatchReplacerForm::sgBatchSelectCell(int row)
     btnModify_->setEnabled(true);
     cmbFindString_->setEditText(cellText(sgBatch_, row, 1));
     cmbReplaceString_->setEditText(cellText(sgBatch_, row, 2));
-    chkCaseSensitive_->setChecked(cellText(sgBatch_, row, 0) == textOf(217));
+    chkCaseSensitive_->setChecked(cellText(sgBatch_, row, 0) == uiText(217));
 }
 
 QString TBatchReplacerForm::dialogFolder() const { return qs(initialDir_); }
@@ -361,7 +361,7 @@ void TBatchReplacerForm::btnLoadClick()
     tables::TReplacementTable table;
     const tables::TableError error = tables::LoadTable(us(file), table);
     if (!error.ok()) {
-        ToolMessage(host_, QMessageBox::Critical, textOf(223) + " " + qs(error.text), QMessageBox::Ok, this);
+        ToolMessage(host_, QMessageBox::Critical, uiText(223) + " " + qs(error.text), QMessageBox::Ok, this);
         return;
     }
     filling_ = true;
@@ -391,7 +391,7 @@ void TBatchReplacerForm::btnSaveClick()
     tableFileName_ = us(file);
     const tables::TReplacementTable table = Table();
     if (table.empty() || !tables::SaveTable(tableFileName_, table)) {
-        ToolMessage(host_, QMessageBox::Critical, textOf(224), QMessageBox::Ok, this);
+        ToolMessage(host_, QMessageBox::Critical, uiText(224), QMessageBox::Ok, this);
         return;
     }
     initialDir_ = us(QFileInfo(file).absolutePath());
@@ -412,13 +412,13 @@ void TBatchReplacerForm::btnStartOperationClick()
         return;
     }
     if (!compiled.block) {
-        ToolMessage(host_, QMessageBox::Critical, textOf(208), QMessageBox::Ok, this);
+        ToolMessage(host_, QMessageBox::Critical, uiText(208), QMessageBox::Ok, this);
         return;
     }
     panels::TChosenWalk walk(host_.walkHost());
     if (!walk.BeginChosenFiles(panels::kCheckNothing).ok || walk.Source()->ChosenCount == 0) {
         walk.EndChosenFiles();
-        ToolMessage(host_, QMessageBox::Information, textOf(39));
+        ToolMessage(host_, QMessageBox::Information, uiText(39));
         return;
     }
     const bool backup = chkbcopy_->isChecked();
@@ -430,7 +430,7 @@ void TBatchReplacerForm::btnStartOperationClick()
         std::unique_ptr<lobridge::TSuiteBatchEngines> suiteDocuments;
         std::unique_ptr<ResultsWindowHost> windowHost;
         TViewRenReplacer view(host_);
-        view.setWindowTitle(textOf(base_ + 1));
+        view.setWindowTitle(uiText(base_ + 1));
         view.setSaveResultsVisible(true);
         view.SetResultsMode(results::kReplaceRun);
         windowHost = std::make_unique<ResultsWindowHost>(view, walk);

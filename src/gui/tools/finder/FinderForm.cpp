@@ -348,7 +348,7 @@ void TFinderForm::RegisterDefaultTexts(int base)
 void TFinderForm::Translate(int base)
 {
     base_ = base;
-    auto t = [base](int offset) { return textOf(base + offset); };
+    auto t = [base](int offset) { return uiText(base + offset); };
     pnlNameTools_->setText(t(0));
     pcFinder_->setTabText(0, t(2));
     lblSearchFor_->setText(t(3));
@@ -461,7 +461,7 @@ QString TFinderForm::AskSearchPath(const QString& prompt, const QString& initial
 
 void TFinderForm::btnAddClick()
 {
-    const QString path = AskSearchPath(textOf(108), "/");
+    const QString path = AskSearchPath(uiText(108), "/");
     if (path.isEmpty()) return;
     lbSearchPaths_->addItem(path);
     lbSearchPaths_->setCurrentRow(lbSearchPaths_->count() - 1);
@@ -473,7 +473,7 @@ void TFinderForm::btnEditClick()
 {
     QListWidgetItem* item = lbSearchPaths_->currentItem();
     if (item == nullptr) return;
-    const QString path = AskSearchPath(textOf(109), item->text());
+    const QString path = AskSearchPath(uiText(109), item->text());
     if (!path.isEmpty()) item->setText(path);
 }
 
@@ -576,7 +576,7 @@ void TFinderForm::btnStartOperationClick()
                                     criteria.termsMode == finder::TermsMode::Phrase, host_.codePages().AnsiCodePage);
             worker->AllWords = criteria.termsMode == finder::TermsMode::And;
         }
-        worker->SetStatusSuffix(us(textOf(107)));
+        worker->SetStatusSuffix(us(uiText(107)));
         finder::TFinder* w = worker.get();
         view.startSearch([w] { w->Execute(); return 0; }, [w] { w->Terminate(); }, [w] { return w->CurrentPath(); });
         host_.setBusy(true);

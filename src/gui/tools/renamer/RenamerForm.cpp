@@ -248,27 +248,27 @@ void TRenamerForm::RegisterDefaultTexts(int base)
 void TRenamerForm::Translate(int base)
 {
     base_ = base;
-    pnlNameTools_->setText(textOf(base));
-    gbName_->setTitle(textOf(base + 4));
+    pnlNameTools_->setText(uiText(base));
+    gbName_->setTitle(uiText(base + 4));
     int id = base + 5;
     for (QPushButton* b : tokenButtons_) {
         if (b->objectName() == "btnExt") id = base + 12;
-        b->setText(textOf(id++));
+        b->setText(uiText(id++));
     }
-    gbExt_->setTitle(textOf(base + 11));
-    gbSearch_->setTitle(textOf(base + 15));
-    lblSearch_->setText(textOf(base + 16));
-    lblReplace_->setText(textOf(base + 17));
-    gbCase_->setTitle(textOf(base + 18));
-    for (int i = 0; i < 5; ++i) cmbCaseSensitive_->setItemText(i, textOf(base + 19 + i));
-    gbCounter_->setTitle(textOf(base + 24));
-    lblStart_->setText(textOf(base + 25));
-    lblStep_->setText(textOf(base + 26));
-    lblDigits_->setText(textOf(base + 27));
-    btnStartOperation_->setText(textOf(base + 28));
-    btnHelpRenamer_->setText(textOf(base + 29));
-    btnUndoRename_->setText(textOf(base + 30));
-    actUndoRename_->setText(textOf(base + 30));
+    gbExt_->setTitle(uiText(base + 11));
+    gbSearch_->setTitle(uiText(base + 15));
+    lblSearch_->setText(uiText(base + 16));
+    lblReplace_->setText(uiText(base + 17));
+    gbCase_->setTitle(uiText(base + 18));
+    for (int i = 0; i < 5; ++i) cmbCaseSensitive_->setItemText(i, uiText(base + 19 + i));
+    gbCounter_->setTitle(uiText(base + 24));
+    lblStart_->setText(uiText(base + 25));
+    lblStep_->setText(uiText(base + 26));
+    lblDigits_->setText(uiText(base + 27));
+    btnStartOperation_->setText(uiText(base + 28));
+    btnHelpRenamer_->setText(uiText(base + 29));
+    btnUndoRename_->setText(uiText(base + 30));
+    actUndoRename_->setText(uiText(base + 30));
 }
 
 void TRenamerForm::LoadSettings()
@@ -373,7 +373,7 @@ void TRenamerForm::btnStartOperationClick()
     QApplication::restoreOverrideCursor();
     if (!chosen || list.empty()) {
         walk.EndChosenFiles();
-        ToolMessage(host_, QMessageBox::Information, textOf(39));
+        ToolMessage(host_, QMessageBox::Information, uiText(39));
         return;
     }
     for (TMoxComboBox* box : {cmbFileName_, cmbFileExt_, cmbSearch_, cmbReplace_})
@@ -387,7 +387,7 @@ void TRenamerForm::btnStartOperationClick()
     host_.setBusy(true);
     {
         TSrchRes preview(host_);
-        preview.setWindowTitle(textOf(PreviewCaptionId));
+        preview.setWindowTitle(uiText(PreviewCaptionId));
         preview.PrepareForRename(list, plan);
         if (onPreview) onPreview(preview);
         host_.ui.runModal(preview);
@@ -398,7 +398,7 @@ void TRenamerForm::btnStartOperationClick()
         std::unique_ptr<TRenamer> worker;
         std::unique_ptr<RenameResultsHost> renameHost;
         TViewRenReplacer view(host_);
-        view.setWindowTitle(textOf(ResultsCaptionId));
+        view.setWindowTitle(uiText(ResultsCaptionId));
         view.SetResultsMode(results::kRenameRun);
         renameHost = std::make_unique<RenameResultsHost>(view, source, std::move(order));
         worker = std::make_unique<TRenamer>(std::move(list), *renameHost, RenameSettings);
@@ -425,7 +425,7 @@ void TRenamerForm::UndoLastRenameClick()
 {
     const TUndoResult undo = journalPath_.empty() ? UndoLastRename() : UndoLastRename(journalPath_);
     if (undo.journal != TJournalRead::Ok) {
-        ToolMessage(host_, QMessageBox::Information, textOf(base_ + 31));
+        ToolMessage(host_, QMessageBox::Information, uiText(base_ + 31));
         return;
     }
     int back = 0;
@@ -434,9 +434,9 @@ void TRenamerForm::UndoLastRenameClick()
         if (line.status == kRenameSuccessful)
             ++back;
         else
-            failures += "\n" + qs(line.from) + " - " + textOf(line.status == kUndoNotFound ? 12 : 10);
+            failures += "\n" + qs(line.from) + " - " + uiText(line.status == kUndoNotFound ? 12 : 10);
     }
-    const QString summary = textOf(base_ + 32).arg(back).arg(undo.lines.size());
+    const QString summary = uiText(base_ + 32).arg(back).arg(undo.lines.size());
     ToolMessage(host_, failures.isEmpty() ? QMessageBox::Information : QMessageBox::Warning, summary + failures);
     host_.refreshPanels();
 }

@@ -155,20 +155,20 @@ void TReplacerForm::RegisterDefaultTexts(int base)
 void TReplacerForm::Translate(int base)
 {
     base_ = base;
-    pnlNameTools_->setText(textOf(base));
+    pnlNameTools_->setText(uiText(base));
     QCheckBox* checks[] = {chkBkCopy_};
-    checks[0]->setText(textOf(base + 2));
-    lblFind_->setText(textOf(base + 3));
-    lblReplace_->setText(textOf(base + 4));
-    lblEnding_->setText(textOf(base + 5));
+    checks[0]->setText(uiText(base + 2));
+    lblFind_->setText(uiText(base + 3));
+    lblReplace_->setText(uiText(base + 4));
+    lblEnding_->setText(uiText(base + 5));
     QRadioButton* radios[] = {rbReplace_, rbInsBefore_, rbInsAfter_, rbInsBeetween_, rbDelete_, rbInsToHead_, rbInsToFoot_};
-    for (int i = 0; i < 7; ++i) radios[i]->setText(textOf(base + 6 + i));
-    chkCaseSensitive_->setText(textOf(base + 13));
-    chkWholeWord_->setText(textOf(base + 14));
-    chkCHSDOS_->setText(textOf(base + 15));
-    rbJustFind_->setText(textOf(base + 16));
-    btnStartOperation_->setText(textOf(base + 17));
-    btnHelpReplacer_->setText(textOf(base + 18));
+    for (int i = 0; i < 7; ++i) radios[i]->setText(uiText(base + 6 + i));
+    chkCaseSensitive_->setText(uiText(base + 13));
+    chkWholeWord_->setText(uiText(base + 14));
+    chkCHSDOS_->setText(uiText(base + 15));
+    rbJustFind_->setText(uiText(base + 16));
+    btnStartOperation_->setText(uiText(base + 17));
+    btnHelpReplacer_->setText(uiText(base + 18));
 }
 
 void TReplacerForm::LoadSettings()
@@ -252,7 +252,7 @@ void TReplacerForm::btnStartOperationClick()
     // The walk does not refuse an empty choice by itself; a run over nothing is no run.
     if (!walk.BeginChosenFiles(panels::kCheckNothing).ok || walk.Source()->ChosenCount == 0) {
         walk.EndChosenFiles();
-        ToolMessage(host_, QMessageBox::Information, textOf(39));
+        ToolMessage(host_, QMessageBox::Information, uiText(39));
         return;
     }
     StartSimpleReplace(walk);
@@ -264,7 +264,7 @@ void TReplacerForm::btnStartOperationClick()
 void TReplacerForm::StartSimpleReplace(ChosenFileSource& source)
 {
     if (memFind_->toPlainText().isEmpty()) {
-        ToolMessage(host_, QMessageBox::Information, textOf(19));
+        ToolMessage(host_, QMessageBox::Information, uiText(19));
         return;
     }
     if (!parameters_) LoadSettings();
@@ -281,9 +281,9 @@ void TReplacerForm::StartSimpleReplace(ChosenFileSource& source)
     std::unique_ptr<jobs::TReplacer> worker;
     std::unique_ptr<ResultsWindowHost> windowHost;
     TViewRenReplacer view(host_);
-    view.setWindowTitle(textOf(base_ + 1));
+    view.setWindowTitle(uiText(base_ + 1));
     view.setSaveResultsVisible(true);
-    if (input.Mode == 128) view.appendCaption(textOf(8));
+    if (input.Mode == 128) view.appendCaption(uiText(8));
     view.SetResultsMode(results::kReplaceRun);
     windowHost = std::make_unique<ResultsWindowHost>(view, source);
     worker = std::make_unique<jobs::TReplacer>(*windowHost, std::move(job), parameters_.get(),
