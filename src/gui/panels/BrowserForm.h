@@ -150,7 +150,6 @@ private:
     void rememberFolder();
     panels::ViewerPrograms programs_;
     std::uint32_t options_ = kDefaultGeneralCheckContainer;
-    int layoutBits_ = 241;
     int layoutBits_ = static_cast<int>(kDefaultLayout);
     TextLookup text_;
     int mode_ = kModeFull;
