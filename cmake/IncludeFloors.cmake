@@ -5,7 +5,7 @@
 
 set(floors
   platform 0
-  core 1
+  core 1  undo 1
   drives 2  engines 2  renamer 2
   panels 3  documents 3  batch 3  results 3
   tables 4  finder 4  fileops 4  plugins 4

@@ -12,5 +12,6 @@ int listCommand(int argc, char** argv);
 int copyCommand(int argc, char** argv);
 int moveCommand(int argc, char** argv);
 int deleteCommand(int argc, char** argv);
+int undoCommand(int argc, char** argv);
 
 }  // namespace vrx::cli

@@ -9,6 +9,7 @@
 #include "fileops/Operations.h"
 #include "fileops/QuestionTexts.h"
 #include "fileops/StartFileOperation.h"
+#include "undo/UndoRecorder.h"
 #include "platform/SystemCalls.h"
 
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <iostream>
 #include <mutex>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -36,6 +38,7 @@ struct Options {
     Policy policy = Policy::Skip;
     bool json = false;
     bool trash = false;
+    bool noUndo = false;
     bool nulSeparated = false;
     std::string filesFrom;
     std::vector<std::string> paths;
@@ -80,6 +83,13 @@ void printHelp(OperationKind kind)
               << " listed in FILE, one per line (- for standard input;\n"
                  "                       nothing is asked then)\n"
                  "  -0, --null           the names of that list end with NUL bytes (as vrx find -0 writes)\n"
+              << (kind == OperationKind::Copy ? ""
+                  : kind == OperationKind::Move
+                      ? "  --no-undo            keep no way back (by default 'vrx undo' moves the files back;\n"
+                        "                       a move that replaced a file cannot be taken back)\n"
+                      : "  --no-undo            with --trash: keep no way back (by default 'vrx undo' brings\n"
+                        "                       the files back from the trash)\n")
+              << 
                  "  --json               one JSON object per entry\n"
                  "  --help               this text\n\n"
                  "Exit status: 0 when no entry failed, 1 when some failed or the run was stopped,\n"
@@ -330,6 +340,8 @@ int runFileOperation(OperationKind kind, const char* command, int argc, char** a
             options.json = true;
         } else if (arg == "--trash" && kind == OperationKind::Delete) {
             options.trash = true;
+        } else if (arg == "--no-undo" && kind != OperationKind::Copy) {
+            options.noUndo = true;
         } else if (arg == "--overwrite" || arg.starts_with("--overwrite=")) {
             std::string_view value;
             if (arg == "--overwrite") {
@@ -430,8 +442,18 @@ int runFileOperation(OperationKind kind, const char* command, int argc, char** a
         break;
     }
 
+    // Moves and deletes to the trash can be taken back with vrx undo.
+    std::unique_ptr<undo::TUndoRecorder> recorder;
+    if (!options.noUndo && (kind == OperationKind::Move || (kind == OperationKind::Delete && options.trash)))
+        recorder = std::make_unique<undo::TUndoRecorder>(kind == OperationKind::Move ? undo::UndoKind::Move
+                                                                                      : undo::UndoKind::Trash);
+    request.undo = recorder.get();
     // Bad targets are bad input: StartFileOperation tells why and starts nothing.
     const FileOperationRun run = StartFileOperation(request, chosen, host);
+    if (recorder) {
+        recorder->Finish();
+        for (const std::string& note : recorder->Notes()) std::cerr << "vrx " << command << ": undo: " << note << '\n';
+    }
     if (!run.started) return kExitUsage;
     if (!options.json)
         std::cout << host.entries() << (host.entries() == 1 ? " entry: " : " entries: ") << host.done() << " done, "

@@ -71,6 +71,8 @@ std::optional<int> TakeFileRunOption(std::string_view command, TArgumentScanner&
         return usageError(command, "option " + std::string(arg) + " takes no value");
     } else if (arg == "--backup") {
         args.Backup = true;
+    } else if (arg == "--no-undo") {
+        args.NoUndo = true;
     } else if (arg == "--dry-run" || arg == "-n") {
         args.DryRun = true;
     } else if (arg == "--diff") {
@@ -189,6 +191,19 @@ void TDiffPrinter::OnPreview(const std::string& original, const std::string& cha
     const os::FileHandle b = os::openForReading(changed);
     if (!a || !b || !ReadToEnd(a.get(), before) || !ReadToEnd(b.get(), after)) return;
     printer_.Text(UnifiedDiff(before, after, original, original));
+}
+
+std::unique_ptr<undo::TUndoRecorder> MakeUndo(const TFileRunArguments& args, undo::UndoKind kind)
+{
+    if (args.DryRun || args.NoUndo) return nullptr;
+    return std::make_unique<undo::TUndoRecorder>(kind);
+}
+
+void FinishUndo(std::string_view command, undo::TUndoRecorder* recorder)
+{
+    if (recorder == nullptr) return;
+    recorder->Finish();
+    for (const std::string& note : recorder->Notes()) std::cerr << "vrx " << command << ": undo: " << note << '\n';
 }
 
 int FinishRun(std::string_view command, const TFileRunArguments& args, const TFileList& list, TFileRun& run,

@@ -5,12 +5,14 @@
 
 #include "cli/FileRunOutput.h"
 #include "jobs/Preview.h"
+#include "undo/UndoRecorder.h"
 
 #include <signal.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -55,6 +57,7 @@ struct TFileRunArguments {
     bool NulSeparated = false;    // -0: that list's names end with NUL bytes
     bool DryRun = false;          // --dry-run: change nothing, report what a run would do
     bool Diff = false;            // --diff: and print the changes as a unified diff
+    bool NoUndo = false;          // --no-undo: keep no way back
     std::vector<std::string> Paths;
 };
 
@@ -101,6 +104,11 @@ class TQuietPreview : public jobs::TPreviewObserver {
 public:
     void OnPreview(const std::string&, const std::string&, jobs::TDocumentKind, int) override {}
 };
+
+// The run's undo journal (none for a dry run or with --no-undo); after the run, what the user
+// must know about it goes to standard error.
+std::unique_ptr<undo::TUndoRecorder> MakeUndo(const TFileRunArguments& args, undo::UndoKind kind);
+void FinishUndo(std::string_view command, undo::TUndoRecorder* recorder);
 
 // Wakes the waiting command line as soon as the worker has ended.
 class TCommandHost : public jobs::TResultsHost {

@@ -47,6 +47,7 @@ constexpr const char* kUsage =
     "                     as the real run would report it\n"
     "  --diff             with the dry run, print the changes as a unified diff on standard\n"
     "                     output (for patch -p0; the file lines go to standard error)\n"
+    "  --no-undo          keep no way back (by default 'vrx undo' can take the run back)\n"
     "  -r                 walk folders\n"
     "  --mask MASKS       with -r: only files matching these ;-separated masks (\"*.txt;*.md\")\n"
     "  --files-from FILE  also the paths listed in FILE, one per line (- for standard input)\n"
@@ -190,7 +191,10 @@ int replaceCommand(int argc, char** argv)
     std::optional<TDiffPrinter> diff;
     TQuietPreview quiet;
     UsePreview(worker, args.run, diff, run.Printer, quiet);
+    const auto undo = MakeUndo(args.run, undo::UndoKind::Replace);
+    worker.SetUndo(undo.get());
     RunWorker(worker, run, list, [&worker] { return worker.CurrentFileDone(); });
+    FinishUndo("replace", undo.get());
     return FinishRun("replace", args.run, list, run, worker.FinalState(), worker.Failure());
 }
 

@@ -24,6 +24,7 @@ constexpr Subcommand kSubcommands[] = {
     {"copy", vrx::cli::copyCommand, "copy files and folders"},
     {"move", vrx::cli::moveCommand, "move or rename files and folders"},
     {"delete", vrx::cli::deleteCommand, "delete files and folders, or move them to the trash"},
+    {"undo", vrx::cli::undoCommand, "take back the last replace, batch, move or delete to the trash"},
 };
 
 void printHelp()

@@ -1,6 +1,7 @@
 #include "engines/BaseReplacer.h"
 
 #include "engines/ResultCodes.h"
+#include "undo/UndoRecorder.h"
 #include "platform/FileInfo.h"
 #include "platform/SystemCalls.h"
 
@@ -115,6 +116,8 @@ int TBaseReplacer::OpenSource(const std::string& fileName, TRewriteFiles& files)
 int TBaseReplacer::CreateTemp(TRewriteFiles& files)
 {
     if (files.temp_) return files.temp_->fd();
+    // Written down first: a run killed right after making the file can still be cleaned up.
+    if (Undo != nullptr) Undo->Creating(files.targetPath_);
     // Private until the content is complete; FinishReplace gives it the file's own bits.
     auto temp = std::make_unique<os::TemporarySibling>(files.targetPath_, 0600);
     if (!temp->valid()) {
@@ -154,7 +157,12 @@ int TBaseReplacer::FinishReplace(TRewriteFiles& files, bool ok)
         // The flush that puts the new content on disk is commit's own; it may take long enough
         // for a writer to come, so the file is looked at once more between it and the rename.
         if (ok)
-            ok = files.temp_->commit(nullptr, [&] { return unchangedSinceOpened(files); }) ||
+            ok = files.temp_->commit(nullptr,
+                                     [&] {
+                                         if (!unchangedSinceOpened(files)) return false;
+                                         if (Undo != nullptr) Undo->KeepContent(files.targetPath_, files.temp_->path());
+                                         return true;
+                                     }) ||
                  FailSystem("replacing the file");
         if (!ok && backedUp) os::unlink(backup.path.c_str());
         // The backup is the old file under a new name and is meant to be edited freely; when it

@@ -16,6 +16,10 @@
 #include <memory>
 #include <string>
 
+namespace vrx::undo {
+class TUndoRecorder;
+}
+
 namespace vrx::engines {
 
 // The two files of one rewrite, from OpenSource (or OpenSourceAndTemp) to FinishReplace.
@@ -53,6 +57,9 @@ public:
     std::int64_t ReplaceCount = 0;  // replacements (or occurrences) in the file in hand
     // When set, the bytes of the file in hand read so far, for a progress display to poll.
     std::atomic<std::int64_t>* Progress = nullptr;
+    // When set, the old content of every file this engine replaces is kept there first, so the
+    // run can be taken back.
+    undo::TUndoRecorder* Undo = nullptr;
     // Why the file in hand failed; cleared when a file is opened. The first reason found stays:
     // it is the cause, what follows is its consequence.
     TReason Reason;

@@ -19,6 +19,10 @@
 #include <unordered_set>
 #include <vector>
 
+namespace vrx::undo {
+class TUndoRecorder;
+}
+
 namespace vrx::fileops {
 
 class PendingTarget;
@@ -43,6 +47,9 @@ struct OperationSettings {
     std::int64_t countToDo = 0;
     std::uint64_t bytesToDo = 0;
     std::vector<EntryMeasure> measures;   // per chosen entry, in walk order (the pre-scan's)
+    // When set, moves within a file system and deletes to the trash are written there first,
+    // so the run can be taken back.
+    undo::TUndoRecorder* undo = nullptr;
 };
 
 class TOperations {
@@ -72,6 +79,8 @@ public:
     int lastError() const { return lastError_; }
 
 private:
+    // Moves path to the trash (and into the undo journal); 0 or the errno.
+    int trash(const std::string& path);
     void runEntries();
     void runFailed();
     enum class Go { On, Skip, End };

@@ -4,6 +4,7 @@
 #include "fileops/BlockCopy.h"
 #include "fileops/NameMask.h"
 #include "fileops/Operations.h"
+#include "undo/UndoRecorder.h"
 #include "fileops/PendingTarget.h"
 #include "platform/CaseMapping.h"
 #include "platform/ExtendedAttributeProbe.h"
@@ -364,6 +365,8 @@ TOperations::Result TOperations::moveOneItem(const Source& source, std::string t
     }
     noteTarget(source, target);
     for (;;) {
+        // A move that replaces a file cannot be taken back (the replaced file is gone).
+        if (settings_.undo != nullptr && !replace) settings_.undo->Moving(source.path, target);
         const bool moved = replace ? os::renameReplacing(source.path, target) : os::renameNoReplace(source.path, target);
         if (moved) {
             if (progress_.byteMode() && !S_ISDIR(source.st.st_mode))

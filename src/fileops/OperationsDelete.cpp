@@ -4,10 +4,20 @@
 #include "fileops/Trash.h"
 #include "platform/FolderReader.h"
 #include "platform/SystemCalls.h"
+#include "undo/UndoRecorder.h"
 
 #include <cerrno>
 
 namespace vrx::fileops {
+
+int TOperations::trash(const std::string& path)
+{
+    const TrashMove moved = moveToTrash(path);
+    if (moved.error == 0 && settings_.undo != nullptr)
+        settings_.undo->Trashed(path, moved.trashFolder + "/files/" + moved.trashedName,
+                                moved.trashFolder + "/info/" + moved.trashedName + ".trashinfo");
+    return moved.error;
+}
 
 TOperations::Result TOperations::deleteOneFile(const Source& source, bool partOfMove)
 {
@@ -37,7 +47,7 @@ TOperations::Result TOperations::deleteOneFile(const Source& source, bool partOf
         int step = kStepDelete;
         int reason = 0;
         if (toTrash) {
-            error = moveToTrash(source.path).error;
+            error = trash(source.path);
             step = kStepMoveToTrash;
             reason = text::kCannotDelete;
         } else if (os::unlink(source.path.c_str()) != 0) {
@@ -98,7 +108,7 @@ void TOperations::trashFolder(const Source& source, const EntryMeasure& measure)
     }
     // The folder goes whole, so the desktop restores it as one item.
     for (;;) {
-        const int error = moveToTrash(source.path).error;
+        const int error = trash(source.path);
         if (error == 0) {
             noteDone(files);
             progress_.addCountDone(measure.files);

@@ -41,6 +41,7 @@ FileOperationRun StartFileOperation(const FileOperationRequest& request, ChosenF
 
     OperationSettings settings;
     settings.kind = kind;
+    settings.undo = request.undo;
     if (copyOrMove) {
         const ResolvedTarget target = ResolveTarget(request.targetText, request.sourceFolder);
         if (!target.valid) {

@@ -11,6 +11,10 @@
 #include <optional>
 #include <string>
 
+namespace vrx::undo {
+class TUndoRecorder;
+}
+
 namespace vrx::fileops {
 
 struct FileOperationRequest {
@@ -24,6 +28,7 @@ struct FileOperationRequest {
     std::optional<OverwriteMode> overwriteMode;
     std::uint32_t extraAnswerFlags = 0;
     BasketWorkingCopy* basket = nullptr;   // send to the Basket: the working copy (committed after)
+    undo::TUndoRecorder* undo = nullptr;   // moves and deletes to the trash: the run's undo journal
 };
 
 struct FileOperationRun {

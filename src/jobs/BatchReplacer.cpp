@@ -65,6 +65,7 @@ void TBatchReplacer::run()
     program_ = BatchProgram::compile(block_);
     TBatchTextReplacer engine(&frame_.StopFlag(), createBackup_);
     if (pieceSize_ > 0) engine.SetPieceSize(pieceSize_);
+    engine.Undo = undo_;
 
     TChosenFile item;
     bool more = host_.OnGetNextFile(item);

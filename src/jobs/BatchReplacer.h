@@ -17,6 +17,10 @@
 #include <memory>
 #include <string>
 
+namespace vrx::undo {
+class TUndoRecorder;
+}
+
 namespace vrx::batch {
 
 // The same narrow interface as the replace worker's, so the program and the command line
@@ -54,6 +58,9 @@ public:
     // A preview: every file is worked on as a copy, shown to the observer (not owned), and the
     // files themselves stay as they are.
     void SetPreview(jobs::TPreviewObserver* observer) { preview_ = observer; }
+    // Keeps the old content of every changed plain file there (not owned), so the run can be
+    // taken back.
+    void SetUndo(undo::TUndoRecorder* recorder) { undo_ = recorder; }
     // Plain files with a byte-order mark are changed in their own encoding; these add UTF-16
     // recognised without a mark and an 8-bit code page for files without one (empty: bytes).
     bool DetectUtf16WithoutMark = false;
@@ -93,6 +100,7 @@ private:
     bool hasMacros_ = false;
     TBatchDocumentEngines* documents_ = nullptr;
     jobs::TPreviewObserver* preview_ = nullptr;
+    undo::TUndoRecorder* undo_ = nullptr;
     std::size_t pieceSize_ = 0;
     std::atomic<std::int64_t> filesDone_{0};
     std::atomic<std::int64_t> replacements_{0};

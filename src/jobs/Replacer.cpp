@@ -155,6 +155,7 @@ void TReplacer::processWithRegex(const std::string& path, TDocumentKind kind, TF
     }
     TRegexReplacer engine(&frame_.StopFlag(), *job_.Regex, job_.RegexReplacement.get(), job_.CreateBackup, job_.RegexReach);
     engine.Progress = &currentDone_;
+    engine.Undo = undo_;
     const auto encoding = DetectFileEncoding(path, job_.DetectUtf16WithoutMark);
     if (encoding && encoding->encoding != TextEncoding::Bytes) {
         TRegexReplacer unicode(&frame_.StopFlag(), *job_.Regex, job_.RegexReplacement.get(), false, job_.RegexReach);
@@ -180,11 +181,13 @@ void TReplacer::run()
     TTextReplacer text(&frame_.StopFlag(), job_.Mode, &job_.Request, job_.CreateBackup);
     text.FirstPartLen = job_.FirstPartLen;
     text.Progress = &currentDone_;
+    text.Undo = undo_;
     std::optional<TTextReplacer> lfText;
     if (job_.LfJob) {
         lfText.emplace(&frame_.StopFlag(), job_.Mode, &job_.LfJob->Request, job_.CreateBackup);
         lfText->FirstPartLen = job_.LfJob->FirstPartLen;
         lfText->Progress = &currentDone_;
+        lfText->Undo = undo_;
     }
     std::unique_ptr<TDocumentReplacer> documents[4];
 

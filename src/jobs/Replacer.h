@@ -35,6 +35,9 @@ public:
     // A preview: every file is worked on as a copy, shown to the observer (not owned), and the
     // files themselves stay as they are.
     void SetPreview(TPreviewObserver* observer) { preview_ = observer; }
+    // Keeps the old content of every changed plain file there (not owned), so the run can be
+    // taken back.
+    void SetUndo(undo::TUndoRecorder* recorder) { undo_ = recorder; }
 
     void Start();
     void Wait();
@@ -68,6 +71,7 @@ private:
     const TUserParameters* parameters_;
     TDocumentEngineFactory factory_;
     TPreviewObserver* preview_ = nullptr;
+    undo::TUndoRecorder* undo_ = nullptr;
     std::atomic<int> finalState_{0};
     std::atomic<std::int64_t> filesDone_{0};
     std::atomic<std::int64_t> currentDone_{0};

@@ -52,8 +52,6 @@ std::int64_t fileSize64(const std::string& path)
     return static_cast<std::int64_t>(st.st_size);
 }
 
-namespace {
-
 // Target + N, unless that is longer than a name may be: then the name is cut to make room for
 // the number, so a file with the longest possible name can still be rewritten.
 std::string numberedSibling(const std::string& target, int n)
@@ -66,8 +64,6 @@ std::string numberedSibling(const std::string& target, int n)
     while (cut > target.size() - nameLength && (static_cast<unsigned char>(target[cut]) & 0xC0) == 0x80) --cut;
     return target.substr(0, cut) + number;
 }
-
-}  // namespace
 
 TemporarySibling::TemporarySibling(const std::string& target, mode_t mode) : target_(target)
 {

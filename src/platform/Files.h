@@ -24,6 +24,9 @@ std::int64_t fileSize64(const std::string& path);
 // A new file next to Target named Target + N (N = 0, 1, 2, ... the first free number; for a
 // name too long for that, cut to make room for N), created
 // exclusively, so two writers never share one. Removed on destruction unless committed.
+// The name of target's Nth temporary sibling (the names TemporarySibling tries in turn).
+std::string numberedSibling(const std::string& target, int n);
+
 class TemporarySibling {
 public:
     // Creates the file; check valid() (errno tells the reason on failure).

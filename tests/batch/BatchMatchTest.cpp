@@ -266,6 +266,13 @@ int compareRandomTables(RandomTables& random, int rounds, int maxInput)
             EXPECT_EQ(got, expectedCount);
             if (output != expected || got != expectedCount) return changed;
         }
+        // The same rows as literal texts (as file macros use them).
+        int literalCount = 0;
+        int refLiteralCount = 0;
+        const std::string literal = runScanner(block, input, literalCount, 0, true);
+        EXPECT_EQ(literal, ReferenceBatch(block, true).apply(input, refLiteralCount)) << "literal table " << table;
+        EXPECT_EQ(literalCount, refLiteralCount);
+        if (literalCount != refLiteralCount) return changed;
         changed += expectedCount > 0 ? 1 : 0;
         ++cases;
     }

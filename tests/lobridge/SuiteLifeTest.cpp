@@ -70,7 +70,13 @@ int liveProcessesIn(pid_t group)
     for (const auto& entry : fs::directory_iterator("/proc")) {
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        const std::string stat = test::readFile(entry.path().string() + "/stat");
+        // A process may end between the listing and the read: then it does not count.
+        std::string stat;
+        try {
+            stat = test::readFile(entry.path().string() + "/stat");
+        } catch (const std::exception&) {
+            continue;
+        }
         const size_t close = stat.rfind(')');
         if (close == std::string::npos) continue;
         char state = 0;
