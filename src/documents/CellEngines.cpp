@@ -22,7 +22,7 @@ void TCellDocumentReplacer::SetBatch(int pairCount, TBatchPairReader reader)
 
 int TCellDocumentReplacer::ProcessFile(const std::string& fileName)
 {
-    const int result = run(fileName);
+    const int result = WithinMemory(*this, [&] { return run(fileName); });
     ReplaceCount = count();
     close();
     return result;
@@ -62,7 +62,7 @@ int TCellDocumentReplacer::run(const std::string& fileName)
             const std::u32string find = toU32(WithoutLineFeeds(pair.Find));
             if (find.empty()) continue;
             if (!pass(find, std::nullopt, pair.Flags & 1, toU32(WithoutLineFeeds(pair.Replace)), PairMode(pair)))
-                return engines::kResultFailed;
+                return partFailed();
         }
     } else {
         switch (Mode) {
@@ -75,7 +75,7 @@ int TCellDocumentReplacer::run(const std::string& fileName)
         if (IsAborted()) return engines::kResultFailed;
         if (!find_.empty() || (hasEnding_ && !ending_.empty()))
             if (!pass(find_, hasEnding_ ? std::optional<std::u32string_view>(ending_) : std::nullopt, flags_, replace_, Mode))
-                return engines::kResultFailed;
+                return partFailed();
     }
     if (count() == 0) return engines::kResultUnchanged;
     if (Mode == kModeJustFind || !changed()) return Mode == kModeJustFind ? engines::kResultSuccessful : engines::kResultUnchanged;
@@ -83,13 +83,25 @@ int TCellDocumentReplacer::run(const std::string& fileName)
     if (!MakeBackupCopy(fileName, FileSize)) return engines::kResultFailed;
     Stage = kStageSaving;
     std::string error;
-    if (!save(error)) return engines::kResultFailed;
+    if (!save(error)) {
+        Fail(engines::EngineReason(error));
+        return engines::kResultFailed;
+    }
     return engines::kResultSuccessful;
+}
+
+int TCellDocumentReplacer::partFailed()
+{
+    Fail(engines::EngineReason(refusal().empty() ? kNotWellFormed : refusal()));
+    return engines::kResultFailed;
 }
 
 TCellDocumentReplacer::Opened TMSExcelReplacer::open(const std::string& fileName)
 {
-    switch (excel_.Open(fileName)) {
+    excel_.Limits = Limits;
+    const PackageStatus status = excel_.Open(fileName);
+    Fail(engines::EngineReason(DescribePackageStatus(status)));
+    switch (status) {
     case PackageStatus::Ok: break;
     case PackageStatus::Encrypted: return Opened::Protected;
     default: return Opened::Failed;
@@ -105,7 +117,10 @@ bool TMSExcelReplacer::pass(std::u32string_view find, std::optional<std::u32stri
 
 TCellDocumentReplacer::Opened TMSPowerPointReplacer::open(const std::string& fileName)
 {
-    switch (powerPoint_.Open(fileName)) {
+    powerPoint_.Limits = Limits;
+    const PackageStatus status = powerPoint_.Open(fileName);
+    Fail(engines::EngineReason(DescribePackageStatus(status)));
+    switch (status) {
     case PackageStatus::Ok: break;
     case PackageStatus::Encrypted: return Opened::Protected;
     default: return Opened::Failed;

@@ -28,6 +28,7 @@ public:
     std::int32_t FirstPartLen;
     int Stage = kStageNoApplication;
     int PairCount = 1;
+    PackageLimits Limits;   // taken by the next file
 
 protected:
     enum class Opened { Ok, Protected, Failed, NotSupported };
@@ -39,9 +40,12 @@ protected:
     virtual bool changed() const = 0;
     virtual bool save(std::string& error) = 0;
     virtual void close() = 0;
+    // Why the open package refused a part.
+    virtual std::string refusal() const = 0;
 
 private:
     int run(const std::string& fileName);
+    int partFailed();
 
     const engines::TReplaceRequest* request_;
     TBatchPairReader batch_;
@@ -64,6 +68,7 @@ private:
     bool changed() const override { return excel_.Changed(); }
     bool save(std::string& error) override { return excel_.Save(Owner, error); }
     void close() override { excel_.Close(); }
+    std::string refusal() const override { return excel_.Refusal(); }
 
     TExcelObject excel_;
 };
@@ -81,6 +86,7 @@ private:
     bool changed() const override { return powerPoint_.Changed(); }
     bool save(std::string& error) override { return powerPoint_.Save(Owner, error); }
     void close() override { powerPoint_.Close(); }
+    std::string refusal() const override { return powerPoint_.Refusal(); }
 
     TPowerPointObject powerPoint_;
 };

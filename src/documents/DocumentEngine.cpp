@@ -3,6 +3,7 @@
 #include "core/FileProbes.h"
 #include "documents/DocumentEdit.h"
 #include "core/Masks.h"
+#include "core/UserParameters.h"
 #include "engines/ResultCodes.h"
 #include "platform/Files.h"
 
@@ -52,6 +53,21 @@ std::optional<int> StartDocument(engines::TBaseReplacer& engine, int& stage, con
     stage = kStageExclusive;
     stage = kStageOpening;
     return std::nullopt;
+}
+
+PackageLimits PackageLimitsFrom(const TUserParameters* parameters)
+{
+    PackageLimits limits;
+    if (!parameters) return limits;
+    const auto number = [&](std::string_view name) -> std::uint64_t {
+        if (!parameters->Values.find(name) && !parameters->Defaults.find(name)) return 0;
+        const std::string text = parameters->GetValue(name);
+        if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 12) return 0;
+        return std::stoull(text);
+    };
+    if (const std::uint64_t mb = number("OFFICE_MAX_PART_MB")) limits.MaxPartBytes = mb << 20;
+    if (const std::uint64_t ratio = number("OFFICE_MAX_PACKING_RATIO")) limits.MaxRatio = ratio;
+    return limits;
 }
 
 std::string WithoutLineFeeds(std::string_view text)

@@ -3,12 +3,18 @@
 // codes reported as a failed file's detail, the batch pairs they read, and the test that
 // another program holds a file.
 
+#include "documents/OfficePackage.h"
 #include "engines/BaseReplacer.h"
 
 #include <functional>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+
+namespace vrx {
+class TUserParameters;
+}
 
 namespace vrx::documents {
 
@@ -60,5 +66,25 @@ std::optional<int> StartDocument(engines::TBaseReplacer& engine, int& stage, con
 
 // The texts without line feeds, as every automation engine reads them.
 std::string WithoutLineFeeds(std::string_view text);
+
+// The reason of a file whose part the readers could not take.
+inline constexpr const char* kNotWellFormed = "a part of the document is not well-formed XML";
+
+// The package bounds of a parameter set: "OFFICE_MAX_PART_MB" (the largest part, unpacked)
+// and "OFFICE_MAX_PACKING_RATIO"; the defaults where unset or not a positive number.
+PackageLimits PackageLimitsFrom(const TUserParameters* parameters);
+
+// Runs one file of a package engine; a failed allocation fails that file with its reason,
+// and the run goes on with the next.
+template <typename F>
+int WithinMemory(engines::TBaseReplacer& engine, F&& work)
+{
+    try {
+        return work();
+    } catch (const std::bad_alloc&) {
+        engine.Fail(engines::EngineReason("not enough memory for this document"));
+        return 1;   // failed
+    }
+}
 
 }  // namespace vrx::documents

@@ -130,7 +130,7 @@ TExcelObject::~TExcelObject() = default;
 PackageStatus TExcelObject::Open(const std::string& fileName)
 {
     Close();
-    const PackageStatus status = OfficePackage::open(fileName, package_);
+    const PackageStatus status = OfficePackage::open(fileName, package_, Limits);
     if (status != PackageStatus::Ok) return status;
     workbookPart_ = package_->mainPart(kWorkbookTypes);
     if (workbookPart_.empty()) return status;

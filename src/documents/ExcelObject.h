@@ -33,6 +33,10 @@ public:
     ~TExcelObject() override;
 
     // The package and its worksheets.
+    // The bounds the package's parts must keep (settings); taken by the next Open.
+    PackageLimits Limits;
+    // Why the open package refused a part, empty when it refused none.
+    std::string Refusal() const { return package_ ? package_->refusal() : std::string(); }
     PackageStatus Open(const std::string& fileName);
     bool IsWorkbook() const { return !workbookPart_.empty(); }
     const std::vector<WorksheetInfo>& Worksheets() const { return sheets_; }

@@ -22,6 +22,7 @@ TMSWordReplacer::TMSWordReplacer(const std::atomic<bool>* owner, int mode, const
     : TBaseReplacer(owner), Mode(mode), request_(request), parameters_(parameters)
 {
     CreateBackup = option(parameters, "CreateBackUpCopy", true);
+    Limits = PackageLimitsFrom(parameters);
 }
 
 void TMSWordReplacer::SetBatch(int pairCount, TBatchPairReader reader)
@@ -44,7 +45,8 @@ int TMSWordReplacer::optionFlags() const
 
 int TMSWordReplacer::ProcessFile(const std::string& fileName)
 {
-    const int result = run(fileName);
+    word_.Limits = Limits;
+    const int result = WithinMemory(*this, [&] { return run(fileName); });
     ReplaceCount = word_.ReplaceCount;
     word_.Close();
     return result;
@@ -54,15 +56,20 @@ int TMSWordReplacer::runPair(std::u32string_view find, std::u32string_view repla
 {
     if (IsAborted()) return engines::kResultFailed;
     if (find.empty()) return engines::kResultSuccessful;
-    return word_.RunPasses(find, replace, flags, mode) == WordPassResult::Ok ? engines::kResultSuccessful
-                                                                               : engines::kResultFailed;
+    const WordPassResult passed = word_.RunPasses(find, replace, flags, mode);
+    if (passed == WordPassResult::Ok) return engines::kResultSuccessful;
+    if (passed == WordPassResult::BadPattern) return engines::kResultFailed;
+    Fail(engines::EngineReason(word_.Refusal().empty() ? kNotWellFormed : word_.Refusal()));
+    return engines::kResultFailed;
 }
 
 int TMSWordReplacer::run(const std::string& fileName)
 {
     // The older binary kinds need the office suite, which this layer is not.
     if (const auto result = StartDocument(*this, Stage, fileName, kWordOpenXmlMasks)) return *result;
-    switch (word_.Open(fileName)) {
+    const PackageStatus status = word_.Open(fileName);
+    Fail(engines::EngineReason(DescribePackageStatus(status)));
+    switch (status) {
     case PackageStatus::Ok: break;
     case PackageStatus::Encrypted: return engines::kResultProtected;
     default: return engines::kResultFailed;
@@ -107,7 +114,10 @@ int TMSWordReplacer::run(const std::string& fileName)
     if (!MakeBackupCopy(fileName, FileSize)) return engines::kResultFailed;
     Stage = kStageSaving;
     std::string error;
-    if (!word_.Save(Owner, error)) return engines::kResultFailed;
+    if (!word_.Save(Owner, error)) {
+        Fail(engines::EngineReason(error));
+        return engines::kResultFailed;
+    }
     return engines::kResultSuccessful;
 }
 

@@ -31,6 +31,7 @@ public:
     int Mode;
     int Stage = kStageNoApplication;
     int PairCount = 1;
+    PackageLimits Limits;   // from the parameter set
 
 private:
     int optionFlags() const;

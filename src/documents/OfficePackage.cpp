@@ -33,7 +33,36 @@ std::string_view withoutSlash(std::string_view name)
 }
 
 
+// A compound file holds its streams' names in UTF-16 in its directory.
+bool holdsStream(std::string_view bytes, std::string_view name)
+{
+    std::string wide;
+    for (const char c : name) {
+        wide.push_back(c);
+        wide.push_back('\0');
+    }
+    return bytes.find(wide) != std::string_view::npos;
+}
+
+std::string megabytes(std::uint64_t bytes)
+{
+    return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MB";
+}
+
 }  // namespace
+
+std::string DescribePackageStatus(PackageStatus status)
+{
+    switch (status) {
+    case PackageStatus::Ok: return {};
+    case PackageStatus::Missing: return "the file is not there";
+    case PackageStatus::Unreadable: return "the file cannot be read";
+    case PackageStatus::Encrypted: return "encrypted: open it with its password and save it without one";
+    case PackageStatus::OlderFormat: return "this is an older Office file named as a newer one";
+    case PackageStatus::NotAPackage: return "the file is damaged: not a readable zip package";
+    }
+    return {};
+}
 
 std::string resolvePartName(std::string_view sourcePart, std::string_view target)
 {
@@ -76,9 +105,11 @@ OfficePackage::~OfficePackage()
     if (source_) lz::zip_source_free(source_);
 }
 
-PackageStatus OfficePackage::open(const std::string& path, std::unique_ptr<OfficePackage>& out)
+PackageStatus OfficePackage::open(const std::string& path, std::unique_ptr<OfficePackage>& out,
+                                  const PackageLimits& limits)
 {
     std::unique_ptr<OfficePackage> package(new OfficePackage());
+    package->limits_ = limits;
     package->path_ = os::resolveLinks(path);
     struct stat st{};
     if (os::stat(package->path_.c_str(), &st) != 0)
@@ -95,7 +126,15 @@ PackageStatus OfficePackage::open(const std::string& path, std::unique_ptr<Offic
     const ssize_t got = os::readFull(package->file_.get(), bytes.get(), size);
     if (got < 0 || static_cast<size_t>(got) != size) return PackageStatus::Unreadable;
     static constexpr unsigned char kCompoundMagic[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-    if (size >= 8 && std::memcmp(bytes.get(), kCompoundMagic, 8) == 0) return PackageStatus::Encrypted;
+    if (size >= 8 && std::memcmp(bytes.get(), kCompoundMagic, 8) == 0) {
+        // A password-protected package is a compound file with the package encrypted inside;
+        // one with the older kinds' own streams is an older document under a newer name.
+        const std::string_view all(bytes.get(), size);
+        if (holdsStream(all, "EncryptedPackage")) return PackageStatus::Encrypted;
+        for (const char* stream : {"WordDocument", "Workbook", "PowerPoint Document"})
+            if (holdsStream(all, stream)) return PackageStatus::OlderFormat;
+        return PackageStatus::Encrypted;
+    }
     if (size < 4 || bytes.get()[0] != 'P' || bytes.get()[1] != 'K') return PackageStatus::NotAPackage;
     package->size_ = static_cast<std::int64_t>(size);
     package->opened_ = st;
@@ -139,20 +178,47 @@ std::optional<std::string> OfficePackage::readPart(std::string_view name) const
     if (index < 0) return std::nullopt;
     zip_stat_t st;
     lz::zip_stat_init(&st);
-    if (lz::zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+    const std::string shown(withoutSlash(name));
+    if (lz::zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
+        refusal_ = "the part " + shown + " is damaged";
         return std::nullopt;
-    zip_file_t* file = lz::zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
-    if (!file) return std::nullopt;
+    }
+    // Refused on what the package claims, before anything is unpacked.
+    if (st.size > limits_.MaxPartBytes) {
+        refusal_ = "the part " + shown + " would unpack to " + megabytes(st.size) + ", more than the bound of " +
+                   megabytes(limits_.MaxPartBytes);
+        return std::nullopt;
+    }
+    if (st.size > PackageLimits::kRatioFloor && (st.valid & ZIP_STAT_COMP_SIZE) &&
+        st.size / std::max<zip_uint64_t>(st.comp_size, 1) > limits_.MaxRatio) {
+        refusal_ = "the part " + shown + " is packed more than " + std::to_string(limits_.MaxRatio) +
+                   " times (a zip bomb?)";
+        return std::nullopt;
+    }
     std::string data;
-    data.resize(static_cast<size_t>(st.size));
+    try {
+        data.resize(static_cast<size_t>(st.size));
+    } catch (const std::bad_alloc&) {
+        refusal_ = "not enough memory to unpack the part " + shown;
+        return std::nullopt;
+    }
+    zip_file_t* file = lz::zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
+    if (!file) {
+        refusal_ = "the part " + shown + " is damaged";
+        return std::nullopt;
+    }
     zip_int64_t total = 0;
     while (total < static_cast<zip_int64_t>(data.size())) {
         const zip_int64_t got = lz::zip_fread(file, data.data() + total, data.size() - static_cast<size_t>(total));
         if (got <= 0) break;
         total += got;
     }
-    const bool ok = total == static_cast<zip_int64_t>(data.size()) && lz::zip_fclose(file) == 0;
-    if (!ok) return std::nullopt;
+    const bool closed = lz::zip_fclose(file) == 0;
+    const bool ok = total == static_cast<zip_int64_t>(data.size()) && closed;
+    if (!ok) {
+        refusal_ = "the part " + shown + " is damaged";
+        return std::nullopt;
+    }
     return data;
 }
 

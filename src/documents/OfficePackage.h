@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
@@ -32,8 +33,22 @@ enum class PackageStatus {
     Ok,
     Missing,       // no such file
     Unreadable,    // cannot be opened or read
-    Encrypted,     // an OLE compound file: a password-protected document (or an old binary one)
+    Encrypted,     // an OLE compound file: a password-protected document
+    OlderFormat,   // an OLE compound file of an older binary kind (Word 97 named .docx)
     NotAPackage,   // neither a zip nor a compound file, or a damaged zip
+};
+
+// What a failed open means to the user.
+std::string DescribePackageStatus(PackageStatus status);
+
+// Bounds on what one part may unpack to, so a hostile package (a zip bomb, a part claiming
+// gigabytes) fails with its reason instead of taking the machine's memory.
+struct PackageLimits {
+    std::uint64_t MaxPartBytes = std::uint64_t(1) << 30;
+    // Unpacked bytes per packed byte, checked for parts above kRatioFloor bytes; real documents
+    // stay far below it.
+    std::uint64_t MaxRatio = 200;
+    static constexpr std::uint64_t kRatioFloor = std::uint64_t(1) << 20;
 };
 
 struct Relationship {
@@ -48,15 +63,19 @@ public:
     OfficePackage(const OfficePackage&) = delete;
     OfficePackage& operator=(const OfficePackage&) = delete;
 
-    static PackageStatus open(const std::string& path, std::unique_ptr<OfficePackage>& out);
+    static PackageStatus open(const std::string& path, std::unique_ptr<OfficePackage>& out,
+                              const PackageLimits& limits = {});
 
     // The file's real path (links resolved): where the new package goes.
     const std::string& path() const { return path_; }
     std::int64_t size() const { return size_; }
 
     bool hasPart(std::string_view name) const;
-    // A part's uncompressed bytes (the current ones, after replacePart); nullopt when missing.
+    // A part's uncompressed bytes (the current ones, after replacePart); nullopt when missing,
+    // damaged, or beyond the limits (refusal() then tells why).
     std::optional<std::string> readPart(std::string_view name) const;
+    // Why the last part that could not be read was refused; empty when none was.
+    const std::string& refusal() const { return refusal_; }
     // The content type of a part from [Content_Types].xml (override, else by extension).
     std::string contentTypeOf(std::string_view name) const;
     // Every part whose content type is one of these, in the package's order.
@@ -89,6 +108,8 @@ private:
     struct stat opened_ {};              // the file as read, to see a save by someone else
     zip_source* source_ = nullptr;
     zip* archive_ = nullptr;
+    PackageLimits limits_;
+    mutable std::string refusal_;
     std::map<std::string, std::string> defaults_;    // extension (small letters) -> type
     std::map<std::string, std::string> overrides_;   // part name (small letters) -> type
     std::map<std::string, std::string, std::less<>> replaced_;   // part name -> new bytes

@@ -26,7 +26,7 @@ constexpr std::string_view kSlideType = "application/vnd.openxmlformats-officedo
 PackageStatus TPowerPointObject::Open(const std::string& fileName)
 {
     Close();
-    const PackageStatus status = OfficePackage::open(fileName, package_);
+    const PackageStatus status = OfficePackage::open(fileName, package_, Limits);
     if (status != PackageStatus::Ok) return status;
     presentationPart_ = package_->mainPart(kPresentationTypes);
     if (presentationPart_.empty()) return status;

@@ -18,6 +18,10 @@ enum class PresentationResult { Ok, BadPart };
 
 class TPowerPointObject {
 public:
+    // The bounds the package's parts must keep (settings); taken by the next Open.
+    PackageLimits Limits;
+    // Why the open package refused a part, empty when it refused none.
+    std::string Refusal() const { return package_ ? package_->refusal() : std::string(); }
     PackageStatus Open(const std::string& fileName);
     bool IsPresentation() const { return !presentationPart_.empty(); }
     // A password is needed to modify it: the application would not open it for changes.

@@ -95,7 +95,7 @@ std::vector<SectionHeaders> readSections(std::string_view xml)
 PackageStatus TWordObject::Open(const std::string& fileName)
 {
     Close();
-    const PackageStatus status = OfficePackage::open(fileName, package_);
+    const PackageStatus status = OfficePackage::open(fileName, package_, Limits);
     if (status != PackageStatus::Ok) return status;
     findStories();
     return status;

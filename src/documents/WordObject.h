@@ -27,6 +27,10 @@ enum class WordPassResult { Ok, BadPattern, BadPart };
 
 class TWordObject {
 public:
+    // The bounds the package's parts must keep (settings); taken by the next Open.
+    PackageLimits Limits;
+    // Why the open package refused a part, empty when it refused none.
+    std::string Refusal() const { return package_ ? package_->refusal() : std::string(); }
     PackageStatus Open(const std::string& fileName);
     bool IsOpen() const { return package_ != nullptr; }
     // The package holds a Word main document.

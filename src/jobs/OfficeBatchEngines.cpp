@@ -17,6 +17,8 @@ struct TOfficeBatchEngines::Engines {
           powerPoint(stop, kModeBatch, nullptr, createBackup, 0)
     {
         word.CreateBackup = createBackup;
+        excel.Limits = PackageLimitsFrom(parameters);
+        powerPoint.Limits = excel.Limits;
     }
     TMSWordReplacer word;
     TMSExcelReplacer excel;

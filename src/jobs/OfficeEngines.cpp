@@ -40,12 +40,18 @@ std::unique_ptr<TDocumentReplacer> OfficeDocumentFactory(TDocumentKind kind, con
         word->engine().CreateBackup = setup.CreateBackup;
         return word;
     }
-    case TDocumentKind::Excel:
-        return std::make_unique<OfficeEngine<documents::TMSExcelReplacer>>(setup.Stop, setup.Mode, setup.Request,
-                                                                           setup.CreateBackup, setup.FirstPartLen);
-    case TDocumentKind::PowerPoint:
-        return std::make_unique<OfficeEngine<documents::TMSPowerPointReplacer>>(
+    case TDocumentKind::Excel: {
+        auto excel = std::make_unique<OfficeEngine<documents::TMSExcelReplacer>>(setup.Stop, setup.Mode, setup.Request,
+                                                                                 setup.CreateBackup, setup.FirstPartLen);
+        excel->engine().Limits = documents::PackageLimitsFrom(setup.Parameters);
+        return excel;
+    }
+    case TDocumentKind::PowerPoint: {
+        auto slides = std::make_unique<OfficeEngine<documents::TMSPowerPointReplacer>>(
             setup.Stop, setup.Mode, setup.Request, setup.CreateBackup, setup.FirstPartLen);
+        slides->engine().Limits = documents::PackageLimitsFrom(setup.Parameters);
+        return slides;
+    }
     default: return UnsupportedDocumentFactory(kind, setup);
     }
 }

@@ -3,6 +3,8 @@
 #include "documents/DocumentEdit.h"
 #include "documents/XmlTokenizer.h"
 
+#include <cctype>
+
 namespace vrx::lobridge {
 
 CellTextEdit::CellTextEdit(std::u32string_view find, std::optional<std::u32string_view> ending, int flags,
@@ -13,8 +15,9 @@ CellTextEdit::CellTextEdit(std::u32string_view find, std::optional<std::u32strin
 {
 }
 
-std::optional<std::string> CellTextEdit::operator()(const std::string& text)
+std::optional<std::string> CellTextEdit::operator()(const std::string& text, bool formula)
 {
+    if (formula && mode_ != documents::kModeJustFind) return std::nullopt;
     const std::u32string before = documents::toU32(text);
     const std::vector<documents::TextMatch> matches = pattern_.findAll(before);
     if (matches.empty()) return std::nullopt;
@@ -65,6 +68,29 @@ std::u32string SheetSearchText(std::u32string_view find, std::optional<std::u32s
     for (size_t i = what.size(); i > 0 && what[i - 1] == U'~'; --i) ++tildes;
     if (tildes % 2 == 1) what.pop_back();
     return what;
+}
+
+bool TypedTextBecomesFormula(std::string_view text)
+{
+    if (text.empty()) return false;
+    if (text[0] == '=' || text[0] == '@') return true;
+    if (text[0] != '+' && text[0] != '-') return false;
+    // A sign followed by digits, one decimal mark and an exponent is a number, not a formula.
+    size_t i = 1;
+    bool digits = false;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) { ++i; digits = true; }
+    if (i < text.size() && (text[i] == '.' || text[i] == ',')) {
+        ++i;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) { ++i; digits = true; }
+    }
+    if (digits && i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        size_t j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+        const size_t start = j;
+        while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) ++j;
+        if (j > start) i = j;
+    }
+    return !digits || i != text.size();
 }
 
 }  // namespace vrx::lobridge

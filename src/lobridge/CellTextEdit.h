@@ -17,8 +17,9 @@ public:
     CellTextEdit(std::u32string_view find, std::optional<std::u32string_view> ending, int flags,
                  std::u32string_view replace, int mode);
 
-    // The changed text; nothing when the text has no occurrence or the mode only counts.
-    std::optional<std::string> operator()(const std::string& text);
+    // The changed text; nothing when the text has no occurrence or the mode only counts. A
+    // formula's value is only counted, and only when counting: a formula is never changed.
+    std::optional<std::string> operator()(const std::string& text, bool formula = false);
     int Count() const { return count_; }
 
 private:
@@ -35,5 +36,9 @@ std::u32string LiteralCellPattern(std::u32string_view text);
 // The pattern the suite's own search gets: find text, or find "*" ending; cut to 255
 // characters as the spreadsheet's search takes no more.
 std::u32string SheetSearchText(std::u32string_view find, std::optional<std::u32string_view> ending);
+
+// True when a text typed into a cell would be taken as a formula ("=...", or a "+" or "-"
+// that does not begin a plain number), so a changed number cell must get it as a text.
+bool TypedTextBecomesFormula(std::string_view text);
 
 }  // namespace vrx::lobridge

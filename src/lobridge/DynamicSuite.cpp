@@ -49,9 +49,9 @@ bool OfficeSuite::Ensure(std::string* error)
     if (error) *error = "the office suite's bridge is not installed";
     return false;
 }
-std::unique_ptr<SuiteDocument> OfficeSuite::Load(const std::string& path, std::string& error)
+std::unique_ptr<SuiteDocument> OfficeSuite::Load(const std::string& path, std::string& error, LoadView view)
 {
-    if (impl_->backend) return impl_->backend->load(path, error);
+    if (impl_->backend) return impl_->backend->load(path, error, view);
     Ensure(&error);
     return nullptr;
 }

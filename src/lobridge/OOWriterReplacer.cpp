@@ -4,6 +4,7 @@
 #include "documents/DocumentEdit.h"
 #include "engines/ResultCodes.h"
 #include "lobridge/OpenOfficeWriter.h"
+#include "lobridge/SuiteDocumentStart.h"
 #include "platform/Files.h"
 
 namespace vrx::lobridge {
@@ -32,7 +33,8 @@ void TOOWriterReplacer::SetBatch(int pairCount, documents::TBatchPairReader read
 int TOOWriterReplacer::ProcessFile(const std::string& fileName)
 {
     ReplaceCount = 0;
-    return run(fileName);
+    Reason = {};
+    return ContainFailures(*this, [&] { return run(fileName); });
 }
 
 int TOOWriterReplacer::run(const std::string& fileName)
@@ -49,10 +51,16 @@ int TOOWriterReplacer::run(const std::string& fileName)
     if (!suite_) return engines::kResultFailed;
     TOpenOfficeWriter writer(*suite_);
     // Without the suite nothing can be searched: the file failed, it is not "unchanged".
-    if (!writer.HasDesktop()) return engines::kResultFailed;
+    if (!writer.HasDesktop()) {
+        Fail(engines::EngineReason(writer.Error()));
+        return engines::kResultFailed;
+    }
     writer.Mode = Mode;
     Stage = kWriterStageLoading;
-    if (!writer.Load(fileName)) return engines::kResultFailed;
+    if (!writer.Load(fileName)) {
+        Fail(engines::EngineReason(writer.Error()));
+        return engines::kResultFailed;
+    }
 
     int result = engines::kResultSuccessful;
     try {
@@ -93,13 +101,15 @@ int TOOWriterReplacer::run(const std::string& fileName)
                 else writer.Store();
             }
         }
-    } catch (const SuiteFailure&) {
+    } catch (const SuiteFailure& e) {
+        Fail(engines::EngineReason(e.what()));
         result = engines::kResultFailed;
     }
     if (result != engines::kResultFailed) Stage = kWriterStageFinished;
     try {
         writer.Close();
-    } catch (const SuiteFailure&) {
+    } catch (const SuiteFailure& e) {
+        Fail(engines::EngineReason(e.what()));
         result = engines::kResultFailed;
     }
     return result;

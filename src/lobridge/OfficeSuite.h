@@ -25,6 +25,9 @@ struct SuiteOptions {
     std::chrono::milliseconds DocumentLimit{180000};
 };
 
+// A document is loaded as a model only unless its view is needed (a workbook's active sheet).
+enum class LoadView { None, Hidden };
+
 class OfficeSuite {
 public:
     OfficeSuite();
@@ -41,10 +44,10 @@ public:
     // reached (the reason in error).
     bool Ensure(std::string* error = nullptr);
 
-    // Loads a document hidden, without running its macros or updating its links; the time
-    // limit runs until the document is freed. Null when loading failed (reason in error).
-    // Calls Ensure first.
-    std::unique_ptr<SuiteDocument> Load(const std::string& path, std::string& error);
+    // Loads a document without running its macros or updating its links; the time limit runs
+    // until the document is freed. Null when loading failed (reason in error); a failure of
+    // the bridge itself also means a fresh suite for the next document. Calls Ensure first.
+    std::unique_ptr<SuiteDocument> Load(const std::string& path, std::string& error, LoadView view = LoadView::None);
 
     // Ends the suite (the next Ensure starts a new one).
     void Shutdown();

@@ -30,7 +30,7 @@ void TOpenOfficeWriter::FindAndAct(const std::string& find, const std::string& r
         const int cellMode = Mode == documents::kModeBatch ? documents::kModeReplace : Mode;
         CellTextEdit edit(literal, std::nullopt, flags, documents::toU32(replace), cellMode);
         document_->ChangeCells(documents::toUtf8(literal), (flags & 1) != 0,
-                               [&edit](const std::string& text) { return edit(text); });
+                               [&edit](const std::string& text, bool formula) { return edit(text, formula); });
         FoundTotal += edit.Count();
         return;
     }

@@ -19,7 +19,7 @@ public:
     virtual ~SuiteBackend() = default;
     virtual bool available() const = 0;
     virtual bool ensure(std::string* error) = 0;
-    virtual std::unique_ptr<SuiteDocument> load(const std::string& path, std::string& error) = 0;
+    virtual std::unique_ptr<SuiteDocument> load(const std::string& path, std::string& error, LoadView view) = 0;
     virtual void shutdown() = 0;
     virtual pid_t pid() const = 0;
     virtual std::chrono::microseconds lastStart() const = 0;

@@ -29,14 +29,15 @@ void TSuiteCellReplacer::SetBatch(int pairCount, documents::TBatchPairReader rea
 int TSuiteCellReplacer::ProcessFile(const std::string& fileName)
 {
     ReplaceCount = 0;
+    Reason = {};
     std::unique_ptr<SuiteDocument> document;
-    int result = run(fileName, document);
+    int result = ContainFailures(*this, [&] { return run(fileName, document); });
     if (document) {
-        try {
+        const int closed = ContainFailures(*this, [&] {
             document->Close();
-        } catch (const SuiteFailure&) {
-            result = engines::kResultFailed;
-        }
+            return result;
+        });
+        if (closed == engines::kResultFailed) result = engines::kResultFailed;
     }
     return result;
 }
@@ -45,17 +46,17 @@ int TSuiteCellReplacer::pass(SuiteDocument& document, std::u32string_view find,
                              std::optional<std::u32string_view> ending, int flags, std::u32string_view replace, int mode)
 {
     CellTextEdit edit(find, ending, flags, replace, mode);
-    const auto change = [&edit](const std::string& text) { return edit(text); };
     if (kind_ == Kind::Workbook)
-        document.ChangeCells(documents::toUtf8(SheetSearchText(find, ending)), (flags & 1) != 0, change);
+        document.ChangeCells(documents::toUtf8(SheetSearchText(find, ending)), (flags & 1) != 0,
+                             [&edit](const std::string& text, bool formula) { return edit(text, formula); });
     else
-        document.ChangeShapeTexts(change);
+        document.ChangeShapeTexts([&edit](const std::string& text) { return edit(text); });
     return edit.Count();
 }
 
 int TSuiteCellReplacer::run(const std::string& fileName, std::unique_ptr<SuiteDocument>& document)
 {
-    if (const auto stop = StartSuiteDocument({suite_, suiteMissing_, Stage, FileSize}, fileName, document)) {
+    if (const auto stop = StartSuiteDocument({suite_, suiteMissing_, Stage, FileSize}, fileName, document, Reason)) {
         // A presentation that does not open counts as protected, as with the application itself.
         const bool loadFailed = !document && Stage == documents::kStageOpening;
         return loadFailed && kind_ == Kind::Presentation ? engines::kResultProtected : *stop;
@@ -113,7 +114,8 @@ int TSuiteCellReplacer::run(const std::string& fileName, std::unique_ptr<SuiteDo
         Stage = documents::kStageSaving;
         document->Store();
         return engines::kResultSuccessful;
-    } catch (const SuiteFailure&) {
+    } catch (const SuiteFailure& e) {
+        Fail(engines::EngineReason(e.what()));
         return engines::kResultFailed;
     }
 }

@@ -16,6 +16,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The reason of a file the suite ended on (it crashed, or was killed).
+inline constexpr const char* kSuiteCrashed = "the office suite crashed on this document";
+
 enum class DocumentFamily { Text, Spreadsheet, Presentation, Other };
 
 // Where a text search looks (bits).
@@ -33,8 +36,11 @@ struct SearchSpec {
 
 // Given the found text (UTF-8), the text to put in its place, or nothing to leave it alone.
 using RangeAction = std::function<std::optional<std::string>(const std::string& found)>;
-// Given a cell's or a shape's text, the changed text, or nothing when it stays.
+// Given a shape's text, the changed text, or nothing when it stays.
 using TextChange = std::function<std::optional<std::string>(const std::string& text)>;
+// Given a cell's shown text and whether the cell holds a formula, the changed text, or nothing
+// when it stays. A formula cell keeps its formula whatever the answer.
+using CellChange = std::function<std::optional<std::string>(const std::string& text, bool formula)>;
 
 class SuiteDocument {
 public:
@@ -55,7 +61,7 @@ public:
     virtual void InsertAtEdge(const std::string& text, bool atStart) = 0;
     // Spreadsheets: every cell of every unprotected sheet whose shown text the suite finds for
     // the wildcard pattern (Excel's "?", "*", "~"); change may give the cell a new text.
-    virtual void ChangeCells(const std::string& pattern, bool caseSensitive, const TextChange& change) = 0;
+    virtual void ChangeCells(const std::string& pattern, bool caseSensitive, const CellChange& change) = 0;
     // Spreadsheets: the shown texts of the first `columns` cells of a row (0-based) of the sheet
     // that was active when the workbook was saved; nothing for an empty cell.
     virtual std::vector<std::optional<std::string>> ReadCells(int row, int columns) = 0;

@@ -7,11 +7,13 @@
 namespace vrx::lobridge {
 
 std::optional<int> StartSuiteDocument(SuiteDocumentStart engine, const std::string& fileName,
-                                      std::unique_ptr<SuiteDocument>& document)
+                                      std::unique_ptr<SuiteDocument>& document, engines::TReason& reason)
 {
     engine.stage = documents::kStageNoApplication;
     if (!engine.suite || engine.suiteMissing) return engines::kResultFailed;
-    if (!engine.suite->Ensure()) {
+    std::string why;
+    if (!engine.suite->Ensure(&why)) {
+        reason = engines::EngineReason(why);
         if (!engine.suite->Available()) engine.suiteMissing = true;
         return engines::kResultFailed;
     }
@@ -23,9 +25,11 @@ std::optional<int> StartSuiteDocument(SuiteDocumentStart engine, const std::stri
     }
     if (!documents::CanChangeDocument(fileName)) return engines::kResultProtected;
     engine.stage = documents::kStageOpening;
-    std::string error;
-    document = engine.suite->Load(fileName, error);
-    if (!document) return engines::kResultFailed;
+    document = engine.suite->Load(fileName, why);
+    if (!document) {
+        reason = engines::EngineReason(why);
+        return engines::kResultFailed;
+    }
     return std::nullopt;
 }
 

@@ -20,7 +20,8 @@ TSuiteTableSource::~TSuiteTableSource()
 bool TSuiteTableSource::OpenTable(const std::string& fileName)
 {
     std::string error;
-    document_ = suite_->Load(fileName, error);
+    // The table is read from the sheet that was active when it was saved, which only a view knows.
+    document_ = suite_->Load(fileName, error, LoadView::Hidden);
     if (document_ && document_->Family() != DocumentFamily::Spreadsheet) document_.reset();
     row_ = 1;
     return document_ != nullptr;

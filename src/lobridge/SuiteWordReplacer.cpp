@@ -59,14 +59,15 @@ int TSuiteWordReplacer::optionFlags() const
 int TSuiteWordReplacer::ProcessFile(const std::string& fileName)
 {
     ReplaceCount = 0;
+    Reason = {};
     std::unique_ptr<SuiteDocument> document;
-    int result = run(fileName, document);
+    int result = ContainFailures(*this, [&] { return run(fileName, document); });
     if (document) {
-        try {
+        const int closed = ContainFailures(*this, [&] {
             document->Close();
-        } catch (const SuiteFailure&) {
-            result = engines::kResultFailed;
-        }
+            return result;
+        });
+        if (closed == engines::kResultFailed) result = engines::kResultFailed;
     }
     return result;
 }
@@ -100,7 +101,8 @@ int TSuiteWordReplacer::runPair(SuiteDocument& document, const std::string& find
 
 int TSuiteWordReplacer::run(const std::string& fileName, std::unique_ptr<SuiteDocument>& document)
 {
-    if (const auto stop = StartSuiteDocument({suite_, suiteMissing_, Stage, FileSize}, fileName, document)) return *stop;
+    if (const auto stop = StartSuiteDocument({suite_, suiteMissing_, Stage, FileSize}, fileName, document, Reason))
+        return *stop;
     try {
         Stage = documents::kStageProtection;
         if (document->Family() != DocumentFamily::Text) return engines::kResultNotSupported;
@@ -151,7 +153,8 @@ int TSuiteWordReplacer::run(const std::string& fileName, std::unique_ptr<SuiteDo
         Stage = documents::kStageSaving;
         document->Store();
         return engines::kResultSuccessful;
-    } catch (const SuiteFailure&) {
+    } catch (const SuiteFailure& e) {
+        Fail(engines::EngineReason(e.what()));
         return engines::kResultFailed;
     }
 }

@@ -1,5 +1,6 @@
 #include "lobridge/UnoDocument.h"
 
+#include "lobridge/CellTextEdit.h"
 #include "lobridge/FileUrl.h"
 #include "lobridge/UnoTools.h"
 #include "platform/FileHandle.h"
@@ -14,6 +15,7 @@
 #include <com/sun/star/drawing/XDrawPagesSupplier.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
@@ -46,17 +48,6 @@ using uno_tools::toOU;
 using uno_tools::toUtf8;
 
 namespace {
-
-// Every bridge failure leaves the engines as one kind of error.
-template <typename F>
-auto guarded(F&& f) -> decltype(f())
-{
-    try {
-        return f();
-    } catch (const css::uno::Exception& e) {
-        throw SuiteFailure(toUtf8(e.Message).empty() ? "the office suite failed" : toUtf8(e.Message));
-    }
-}
 
 bool supports(const Reference<css::uno::XInterface>& object, const char* service)
 {
@@ -125,21 +116,27 @@ unsigned storyOf(const Reference<css::text::XTextRange>& range, const Reference<
     return kStoryMain;   // table cells and frames belong to the document's text
 }
 
+// The ranges are taken first and changed from the last to the first: in a slide's text the
+// found ranges are positions, which a change of another length before them would make stale.
 int actOnFound(const Reference<css::container::XIndexAccess>& found, const RangeAction& action, unsigned stories,
                const Reference<css::text::XText>& body, const std::vector<Reference<css::text::XText>>& headersFooters)
 {
     if (!found.is()) return 0;
-    int count = 0;
+    std::vector<Reference<css::text::XTextRange>> ranges;
     const sal_Int32 total = found->getCount();
     for (sal_Int32 i = 0; i < total; ++i) {
         Reference<css::text::XTextRange> range;
         found->getByIndex(i) >>= range;
         if (!range.is()) continue;
         if (stories != kStoryAll && !(storyOf(range, body, headersFooters) & stories)) continue;
-        ++count;
-        if (const auto text = action(toUtf8(range->getString()))) range->setString(toOU(*text));
+        ranges.push_back(range);
     }
-    return count;
+    std::vector<std::optional<std::string>> changes;
+    changes.reserve(ranges.size());
+    for (const auto& range : ranges) changes.push_back(action(toUtf8(range->getString())));
+    for (size_t i = ranges.size(); i-- > 0;)
+        if (changes[i]) ranges[i]->setString(toOU(*changes[i]));
+    return static_cast<int>(ranges.size());
 }
 
 Reference<css::container::XIndexAccess> drawPages(const Reference<css::lang::XComponent>& component)
@@ -150,9 +147,39 @@ Reference<css::container::XIndexAccess> drawPages(const Reference<css::lang::XCo
 
 }  // namespace
 
+// Every failure leaves the engines as one kind of error, with the suite's reason; nothing the
+// suite throws goes further.
+template <typename F>
+auto UnoDocument::guarded(F&& f) const -> decltype(f())
+{
+    const auto broken = [this](std::string reason) {
+        if (onBroken_) onBroken_();
+        return SuiteFailure(reason.empty() ? "the office suite failed" : reason);
+    };
+    try {
+        return f();
+    } catch (const SuiteFailure&) {
+        throw;
+    } catch (const css::lang::DisposedException&) {
+        throw broken(kSuiteCrashed);
+    } catch (const css::uno::RuntimeException& e) {
+        throw broken(toUtf8(e.Message));
+    } catch (const css::uno::Exception& e) {
+        throw SuiteFailure(toUtf8(e.Message).empty() ? "the office suite failed" : toUtf8(e.Message));
+    } catch (const std::bad_alloc&) {
+        throw broken("out of memory");
+    } catch (const std::exception& e) {
+        throw broken(e.what());
+    }
+}
+
 UnoDocument::UnoDocument(Reference<css::lang::XComponent> component, Reference<css::uno::XComponentContext> context,
-                         std::string path, std::function<void(bool)> onClose)
-    : component_(std::move(component)), context_(std::move(context)), path_(std::move(path)), onClose_(std::move(onClose))
+                         std::string path, std::function<void(bool)> onClose, std::function<void()> onBroken)
+    : component_(std::move(component)),
+      context_(std::move(context)),
+      path_(std::move(path)),
+      onClose_(std::move(onClose)),
+      onBroken_(std::move(onBroken))
 {
     guarded([&] {
         if (supports(component_, "com.sun.star.text.TextDocument")) family_ = DocumentFamily::Text;
@@ -246,7 +273,7 @@ void UnoDocument::InsertAtEdge(const std::string& text, bool atStart)
     });
 }
 
-void UnoDocument::ChangeCells(const std::string& pattern, bool caseSensitive, const TextChange& change)
+void UnoDocument::ChangeCells(const std::string& pattern, bool caseSensitive, const CellChange& change)
 {
     guarded([&] {
         const Reference<css::sheet::XSpreadsheetDocument> document(component_, UNO_QUERY);
@@ -280,12 +307,17 @@ void UnoDocument::ChangeCells(const std::string& pattern, bool caseSensitive, co
                     for (sal_Int32 column = 0; column <= area.EndColumn - area.StartColumn; ++column) {
                         const Reference<css::table::XCell> cell = range->getCellByPosition(column, row);
                         const Reference<css::text::XTextRange> cellText(cell, UNO_QUERY_THROW);
-                        const auto changed = change(toUtf8(cellText->getString()));
-                        if (!changed) continue;
-                        // A text stays a text ("007" keeps its zeros); a number or a formula
-                        // gets the new text as if typed, as the formula bar would take it.
-                        if (cell->getType() == css::table::CellContentType_TEXT) cellText->setString(toOU(*changed));
-                        else cell->setFormula(toOU(*changed));
+                        const css::table::CellContentType type = cell->getType();
+                        const bool formula = type == css::table::CellContentType_FORMULA;
+                        const auto changed = change(toUtf8(cellText->getString()), formula);
+                        // A formula is found through its value and counted, never changed.
+                        if (!changed || formula) continue;
+                        // A text stays a text ("007" keeps its zeros); a number gets the new
+                        // text as if typed, unless that would make it a formula.
+                        if (type == css::table::CellContentType_TEXT || TypedTextBecomesFormula(*changed))
+                            cellText->setString(toOU(*changed));
+                        else
+                            cell->setFormula(toOU(*changed));
                     }
             }
         }

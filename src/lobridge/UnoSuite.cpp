@@ -9,7 +9,10 @@
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <com/sun/star/bridge/XUnoUrlResolver.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/document/MacroExecMode.hpp>
+#include <com/sun/star/document/XTypeDetection.hpp>
+#include <com/sun/star/frame/XLoadable.hpp>
 #include <com/sun/star/document/UpdateDocMode.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
@@ -144,6 +147,75 @@ std::string describe(const css::uno::Exception& e)
     return message.empty() ? "the suite reported an error" : message;
 }
 
+rtl::OUString valueOf(const css::uno::Sequence<css::beans::PropertyValue>& list, const char* name)
+{
+    rtl::OUString value;
+    for (const css::beans::PropertyValue& p : list)
+        if (p.Name.equalsAscii(name)) p.Value >>= value;
+    return value;
+}
+
+// The import filter and the kind of document the suite reads a file as; empty when it does
+// not know the file.
+struct DocumentKind {
+    rtl::OUString filter, service;
+};
+DocumentKind detectKind(const Reference<css::uno::XComponentContext>& context, const rtl::OUString& url)
+{
+    const Reference<css::lang::XMultiComponentFactory> factory = context->getServiceManager();
+    const Reference<css::document::XTypeDetection> detection(
+        factory->createInstanceWithContext("com.sun.star.document.TypeDetection", context), UNO_QUERY_THROW);
+    css::uno::Sequence<css::beans::PropertyValue> descriptor = uno_tools::properties({uno_tools::property("URL", Any(url))});
+    const rtl::OUString type = detection->queryTypeByDescriptor(descriptor, true);
+    if (type.isEmpty()) return {};
+    DocumentKind kind;
+    kind.filter = valueOf(descriptor, "FilterName");
+    if (kind.filter.isEmpty()) {
+        css::uno::Sequence<css::beans::PropertyValue> typeProperties;
+        Reference<css::container::XNameAccess>(detection, UNO_QUERY_THROW)->getByName(type) >>= typeProperties;
+        kind.filter = valueOf(typeProperties, "PreferredFilter");
+    }
+    const Reference<css::container::XNameAccess> filters(
+        factory->createInstanceWithContext("com.sun.star.document.FilterFactory", context), UNO_QUERY_THROW);
+    if (kind.filter.isEmpty() || !filters->hasByName(kind.filter)) return {};
+    css::uno::Sequence<css::beans::PropertyValue> filterProperties;
+    filters->getByName(kind.filter) >>= filterProperties;
+    kind.service = valueOf(filterProperties, "DocumentService");
+    return kind;
+}
+
+// Writer searches only text it has laid out, which needs a view; every other kind is
+// searched, changed and stored as a model alone.
+bool needsView(const DocumentKind& kind) { return kind.service.startsWith("com.sun.star.text."); }
+
+// The document as a model only, without a frame or a view (whose code is where the suite
+// fails on documents it cannot show). Null when the kind has no model of its own.
+Reference<css::lang::XComponent> loadModel(const Reference<css::uno::XComponentContext>& context,
+                                           const rtl::OUString& url, const DocumentKind& kind,
+                                           const css::uno::Sequence<css::beans::PropertyValue>& args)
+{
+    if (kind.service.isEmpty()) return {};
+    const Reference<css::frame::XLoadable> loadable(
+        context->getServiceManager()->createInstanceWithContext(kind.service, context), UNO_QUERY);
+    if (!loadable.is()) return {};
+    css::uno::Sequence<css::beans::PropertyValue> all(args.getLength() + 2);
+    auto* out = all.getArray();
+    for (sal_Int32 i = 0; i < args.getLength(); ++i) out[i] = args[i];
+    out[args.getLength()] = uno_tools::property("URL", Any(url));
+    out[args.getLength() + 1] = uno_tools::property("FilterName", Any(kind.filter));
+    const Reference<css::lang::XComponent> component(loadable, UNO_QUERY_THROW);
+    try {
+        loadable->load(all);
+    } catch (...) {
+        try {
+            component->dispose();
+        } catch (const css::uno::Exception&) {
+        }
+        throw;
+    }
+    return component;
+}
+
 }  // namespace
 
 class UnoSuiteImpl {
@@ -174,8 +246,10 @@ public:
     bool ensure(std::string* error)
     {
         if (abandoned_) return false;
-        if (desktop_.is() && process_.Alive() && !watchdog_.Fired() && answers()) return true;
+        // After a failure of the bridge itself the next document gets a fresh suite.
+        if (desktop_.is() && !broken_ && process_.Alive() && !watchdog_.Fired() && answers()) return true;
         dropSuite();
+        broken_ = false;
         std::string reason;
         if (!start(reason)) {
             if (error) *error = reason;
@@ -185,35 +259,59 @@ public:
         return true;
     }
 
-    std::unique_ptr<SuiteDocument> load(const std::string& path, std::string& error)
+    std::unique_ptr<SuiteDocument> load(const std::string& path, std::string& error, LoadView view)
     {
         if (!ensure(&error)) return nullptr;
         watchdog_.Arm(process_.Pid(), options_.DocumentLimit);
         // Noted before loading: a suite that dies from here on may leave the document's lock.
         openDocuments_.insert(path);
+        const auto failed = [&](std::string reason) -> std::unique_ptr<SuiteDocument> {
+            watchdog_.Disarm();
+            error = watchdog_.Fired() ? "the suite took too long and was ended" : std::move(reason);
+            return nullptr;
+        };
         try {
-            const Reference<css::frame::XComponentLoader> loader(desktop_, UNO_QUERY_THROW);
             // Documents come from outside: their macros never run and their links stay as they are.
             const css::uno::Sequence<css::beans::PropertyValue> args = uno_tools::properties({
                 uno_tools::property("Hidden", Any(true)),
                 uno_tools::property("MacroExecutionMode", Any(css::document::MacroExecMode::NEVER_EXECUTE)),
                 uno_tools::property("UpdateDocMode", Any(css::document::UpdateDocMode::NO_UPDATE))});
-            Reference<css::lang::XComponent> component =
-                loader->loadComponentFromURL(toOU(FileUrl(path)), rtl::OUString("_default"), 0, args);
-            if (!component.is()) {
-                watchdog_.Disarm();
+            const rtl::OUString url = toOU(FileUrl(path));
+            const DocumentKind kind = detectKind(remote_, url);
+            if (kind.filter.isEmpty()) {
                 openDocuments_.erase(path);
-                error = "the suite could not load the document";
-                return nullptr;
+                return failed("the office suite does not know this kind of file");
             }
-            return std::make_unique<UnoDocument>(component, remote_, path, [this, path](bool closed) {
-                watchdog_.Disarm();
-                if (closed) openDocuments_.erase(path);
-            });
+            Reference<css::lang::XComponent> component;
+            if (view == LoadView::None && !needsView(kind)) component = loadModel(remote_, url, kind, args);
+            if (!component.is()) {
+                const Reference<css::frame::XComponentLoader> loader(desktop_, UNO_QUERY_THROW);
+                component = loader->loadComponentFromURL(url, rtl::OUString("_default"), 0, args);
+            }
+            if (!component.is()) {
+                openDocuments_.erase(path);
+                return failed("the suite could not load the document");
+            }
+            return std::make_unique<UnoDocument>(
+                component, remote_, path,
+                [this, path](bool closed) {
+                    watchdog_.Disarm();
+                    if (closed) openDocuments_.erase(path);
+                },
+                [this] { broken_ = true; });
+        } catch (const css::lang::DisposedException&) {
+            // The bridge went away under the call: the suite ended on this document.
+            broken_ = true;
+            return failed(kSuiteCrashed);
+        } catch (const css::uno::RuntimeException& e) {
+            broken_ = true;
+            return failed(describe(e));
         } catch (const css::uno::Exception& e) {
-            watchdog_.Disarm();
-            error = watchdog_.Fired() ? "the suite took too long and was ended" : describe(e);
-            return nullptr;
+            return failed(describe(e));
+        } catch (const std::exception& e) {
+            // Also the document's own first calls (SuiteFailure) and a failed allocation.
+            broken_ = true;
+            return failed(e.what());
         }
     }
 
@@ -348,6 +446,7 @@ private:
     SuiteOptions options_;
     std::string program_;
     bool abandoned_ = false;
+    bool broken_ = false;
     Reference<css::uno::XComponentContext> remote_;
     Reference<css::frame::XDesktop2> desktop_;
     SuiteProcess process_;
@@ -362,9 +461,9 @@ public:
     explicit UnoBackend(SuiteOptions options) : impl_(std::move(options)) {}
     bool available() const override { return impl_.available(); }
     bool ensure(std::string* error) override { return impl_.ensure(error); }
-    std::unique_ptr<SuiteDocument> load(const std::string& path, std::string& error) override
+    std::unique_ptr<SuiteDocument> load(const std::string& path, std::string& error, LoadView view) override
     {
-        return impl_.load(path, error);
+        return impl_.load(path, error, view);
     }
     void shutdown() override { impl_.shutdown(); }
     pid_t pid() const override { return impl_.pid(); }

@@ -36,7 +36,7 @@ void TResultsModel::SetResultsMode(int mode)
 {
     mode_ = mode == kRenameRun ? kRenameRun : kReplaceRun;
     AllCount = UnchangedCount = SuccessCount = FailedCount = 0;
-    AllSizeBefore = AllSizeAfter = SuccessSizeBefore = SuccessSizeAfter = 0;
+    AllSizeBefore = AllSizeAfter = SuccessSizeBefore = SuccessSizeAfter = FailedSize = 0;
     snapshot_.clear();
     haveSnapshot_ = false;
     runFinished_ = aborted_ = false;
@@ -86,8 +86,8 @@ void TResultsModel::updateTotals()
     status_[1][2] = FormatFileSize(AllSizeBefore);
     status_[1][3] = FormatFileSize(AllSizeAfter);
     status_[1][4] = FormatFileSize(AllSizeAfter - AllSizeBefore);
-    status_[2][2] = FormatFileSize(AllSizeBefore - SuccessSizeBefore);
-    status_[2][3] = FormatFileSize(AllSizeAfter - SuccessSizeAfter);
+    status_[2][2] = FormatFileSize(AllSizeBefore - SuccessSizeBefore - FailedSize);
+    status_[2][3] = FormatFileSize(AllSizeAfter - SuccessSizeAfter - FailedSize);
     status_[2][4] = "0";
     status_[3][2] = FormatFileSize(SuccessSizeBefore);
     status_[3][3] = FormatFileSize(SuccessSizeAfter);
@@ -110,6 +110,12 @@ void TResultsModel::ShowFileResult(int status, int stage, std::int64_t count, st
     if (status == kResultFailed || status == kResultNotFound) {
         row[1] = row[2] = row[3] = row[4] = "?";
         ++FailedCount;
+        // A failed file keeps its content: it still counts in the size of all files.
+        if (status == kResultFailed && sizeBefore > 0) {
+            AllSizeBefore += sizeBefore;
+            AllSizeAfter += sizeBefore;
+            FailedSize += sizeBefore;
+        }
     } else {
         AllSizeBefore += sizeBefore;
         AllSizeAfter += sizeAfter;

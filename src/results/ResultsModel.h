@@ -65,6 +65,7 @@ public:
 
     std::int32_t AllCount = 0, UnchangedCount = 0, SuccessCount = 0, FailedCount = 0;
     std::int64_t AllSizeBefore = 0, AllSizeAfter = 0, SuccessSizeBefore = 0, SuccessSizeAfter = 0;
+    std::int64_t FailedSize = 0;   // failed files keep their content: one size before and after
 
 private:
     std::string text(int id, std::string_view english) const { return texts_(id, english); }

@@ -101,7 +101,10 @@ TEST(PreviewCommand, DocumentsSayTheyHaveNoDiffAndACopyThatCannotBeMadeFailsTheF
     dir.write("t/notes.txt", "one two\n");
     dir.write("t/report.docx", "not really a package");
     const auto r = shell(dir.path(), vrx() + " replace --find one --with 1 --diff t/notes.txt t/report.docx 2>&1 >/dev/null");
-    EXPECT_NE(r.out.find("t/report.docx\t(document)"), std::string::npos) << r.out;
+    // The document's line says why it failed, then that it is a document.
+    const size_t line = r.out.find("t/report.docx\t");
+    ASSERT_NE(line, std::string::npos) << r.out;
+    EXPECT_NE(r.out.substr(line, r.out.find('\n', line) - line).find("\t(document)"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("t/notes.txt\t(document)"), std::string::npos) << r.out;
 
     // No room for the private copy: the file fails, and the original is never worked on instead.

@@ -39,9 +39,20 @@ constexpr const char* kNamespaces =
     " xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\""
     " xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\""
     " xmlns:presentation=\"urn:oasis:names:tc:opendocument:xmlns:presentation:1.0\""
-    " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" office:version=\"1.2\"";
+    " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\""
+    " xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:of=\"urn:oasis:names:tc:opendocument:xmlns:of:1.2\""
+    " office:version=\"1.2\"";
 
 }  // namespace
+
+engines::TReplaceRequest ReplaceRequest(const std::string& find, const std::string& replace, bool caseSensitive)
+{
+    engines::TReplaceRequest r;
+    r.CaseSensitive = caseSensitive;
+    r.Find = find;
+    r.Replace = replace;
+    return r;
+}
 
 bool SuiteInstalled() { return lobridge::BridgeCompiled() && !lobridge::SuiteProgram().empty(); }
 
@@ -55,7 +66,11 @@ std::string FlatText(const TextFixture& f)
     if (!f.Footer.empty()) xml += "<style:footer><text:p>" + escaped(f.Footer) + "</text:p></style:footer>";
     xml += "</style:master-page></office:master-styles><office:body><office:text>";
     for (size_t i = 0; i < f.Paragraphs.size(); ++i) {
-        xml += "<text:p>" + escaped(f.Paragraphs[i]);
+        xml += "<text:p>";
+        if (i == 0 && !f.Comment.empty())
+            xml += "<office:annotation><dc:creator>Reviewer</dc:creator><dc:date>2024-01-02T03:04:05</dc:date><text:p>" +
+                   escaped(f.Comment) + "</text:p></office:annotation>";
+        xml += escaped(f.Paragraphs[i]);
         if (i == 0 && !f.Note.empty())
             xml += "<text:note text:id=\"n1\" text:note-class=\"footnote\"><text:note-citation>1</text:note-citation>"
                    "<text:note-body><text:p>" + escaped(f.Note) + "</text:p></text:note-body></text:note>";
@@ -75,6 +90,10 @@ std::string FlatSheet(const SheetRows& rows)
             if (cell.size() > 1 && cell[0] == '#')
                 xml += "<table:table-cell office:value-type=\"float\" office:value=\"" + cell.substr(1) + "\"><text:p>" +
                        cell.substr(1) + "</text:p></table:table-cell>";
+            else if (cell.size() > 1 && cell[0] == '=')
+                xml += "<table:table-cell table:formula=\"of:=CONCATENATE(&quot;" + escaped(cell.substr(1)) +
+                       "&quot;;&quot;&quot;)\" office:value-type=\"string\" office:string-value=\"" + escaped(cell.substr(1)) +
+                       "\"><text:p>" + escaped(cell.substr(1)) + "</text:p></table:table-cell>";
             else if (cell.empty())
                 xml += "<table:table-cell/>";
             else
@@ -139,7 +158,7 @@ int CountInDocument(lobridge::OfficeSuite& suite, const std::string& path, const
     if (document->Family() == lobridge::DocumentFamily::Spreadsheet) {
         const std::u32string literal = lobridge::LiteralCellPattern(documents::toU32(find));
         lobridge::CellTextEdit edit(literal, std::nullopt, caseSensitive ? 1 : 0, U"", 128);
-        document->ChangeCells(documents::toUtf8(literal), caseSensitive, [&edit](const std::string& t) { return edit(t); });
+        document->ChangeCells(documents::toUtf8(literal), caseSensitive, [&edit](const std::string& t, bool formula) { return edit(t, formula); });
         return edit.Count();
     }
     lobridge::SearchSpec spec;

@@ -3,6 +3,7 @@
 // formats under test by the suite's own command-line converter, plus ways to look inside a
 // result through the bridge.
 
+#include "engines/ReplaceRequest.h"
 #include "lobridge/OfficeSuite.h"
 
 #include <string>
@@ -10,16 +11,21 @@
 
 namespace vrx::test {
 
+// A request to find and replace, as the Replacer window builds it.
+engines::TReplaceRequest ReplaceRequest(const std::string& find, const std::string& replace, bool caseSensitive);
+
 // True when this build has the bridge and the suite is installed.
 bool SuiteInstalled();
 
 struct TextFixture {
     std::vector<std::string> Paragraphs;
     std::string Header, Footer, Note;   // empty: none
+    std::string Comment;                 // a comment on the first paragraph; empty: none
 };
 std::string FlatText(const TextFixture& fixture);
 
-// Rows of cells; a cell "#42" is the number 42, every other cell a text.
+// Rows of cells; a cell "#42" is the number 42, "=TEXT" a formula whose result is TEXT
+// (CONCATENATE of it), every other cell a text.
 using SheetRows = std::vector<std::vector<std::string>>;
 std::string FlatSheet(const SheetRows& rows);
 

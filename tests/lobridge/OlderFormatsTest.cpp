@@ -22,15 +22,6 @@ bool isCompoundFile(const std::string& path)
     return test::readFile(path).rfind("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 0) == 0;
 }
 
-engines::TReplaceRequest request(const std::string& find, const std::string& replace, bool caseSensitive)
-{
-    engines::TReplaceRequest r;
-    r.CaseSensitive = caseSensitive;
-    r.Find = find;
-    r.Replace = replace;
-    return r;
-}
-
 class OlderFormats : public ::testing::Test {
 protected:
     void SetUp() override
@@ -44,7 +35,7 @@ protected:
 TEST_F(OlderFormats, WordDocumentRoundTripInEveryStory)
 {
     const std::string path = test::CopyFixture(World().Doc, dir_.path(), "letter.doc");
-    const engines::TReplaceRequest req = request("Alpha", "[^&]", true);
+    const engines::TReplaceRequest req = test::ReplaceRequest("Alpha", "[^&]", true);
     TSuiteWordReplacer engine(nullptr, 1, &req, nullptr, World().Suite);
     ASSERT_EQ(engine.ProcessFile(path), engines::kResultSuccessful);
     EXPECT_EQ(engine.ReplaceCount, 4);
@@ -67,7 +58,7 @@ TEST_F(OlderFormats, WordPassesFollowTheOptions)
     parameters.SetValue("MSWORD_REPLACE_IN_HEADERSFOOTERS", "0");
     parameters.SetValue("MSWORD_REPLACE_IN_FOOTNOTES", "0");
     parameters.SetValue("CreateBackUpCopy", "0");
-    const engines::TReplaceRequest req = request("Alpha", "Omega", true);
+    const engines::TReplaceRequest req = test::ReplaceRequest("Alpha", "Omega", true);
     TSuiteWordReplacer engine(nullptr, 1, &req, &parameters, World().Suite);
     ASSERT_EQ(engine.ProcessFile(path), engines::kResultSuccessful);
     EXPECT_EQ(engine.ReplaceCount, 1);
@@ -79,7 +70,7 @@ TEST_F(OlderFormats, WordPassesFollowTheOptions)
 TEST_F(OlderFormats, WordEngineInsertsAtTheHead)
 {
     const std::string path = test::CopyFixture(World().Doc, dir_.path(), "letter.doc");
-    const engines::TReplaceRequest req = request("Heading: ", "", true);
+    const engines::TReplaceRequest req = test::ReplaceRequest("Heading: ", "", true);
     TSuiteWordReplacer engine(nullptr, 4, &req, nullptr, World().Suite);
     ASSERT_EQ(engine.ProcessFile(path), engines::kResultSuccessful);
     EXPECT_EQ(test::CountInDocument(*World().Suite, path, "Heading: The Alpha fox"), 1);
@@ -88,7 +79,7 @@ TEST_F(OlderFormats, WordEngineInsertsAtTheHead)
 TEST_F(OlderFormats, WorkbookRoundTripKeepsTheOtherCells)
 {
     const std::string path = test::CopyFixture(World().Xls, dir_.path(), "book.xls");
-    const engines::TReplaceRequest req = request("alpha", "Omega", false);
+    const engines::TReplaceRequest req = test::ReplaceRequest("alpha", "Omega", false);
     TSuiteCellReplacer engine(TSuiteCellReplacer::Kind::Workbook, nullptr, 1, &req, true, 0, World().Suite);
     ASSERT_EQ(engine.ProcessFile(path), engines::kResultSuccessful);
     EXPECT_EQ(engine.ReplaceCount, 2);
@@ -106,7 +97,7 @@ TEST_F(OlderFormats, WorkbookRoundTripKeepsTheOtherCells)
 TEST_F(OlderFormats, PresentationRoundTrip)
 {
     const std::string path = test::CopyFixture(World().Ppt, dir_.path(), "talk.ppt");
-    const engines::TReplaceRequest req = request("Alpha", "Omega", true);
+    const engines::TReplaceRequest req = test::ReplaceRequest("Alpha", "Omega", true);
     TSuiteCellReplacer engine(TSuiteCellReplacer::Kind::Presentation, nullptr, 1, &req, false, 0, World().Suite);
     ASSERT_EQ(engine.ProcessFile(path), engines::kResultSuccessful);
     EXPECT_EQ(engine.ReplaceCount, 1);

@@ -19,15 +19,6 @@ using test::World;
 // A folder name with spaces, letters beyond ASCII and the characters a URL reserves.
 const std::string kAwkwardFolder = "Ordner mit Leerzeichen/Größe ä #1%";
 
-engines::TReplaceRequest request(const std::string& find, const std::string& replace, bool caseSensitive)
-{
-    engines::TReplaceRequest r;
-    r.CaseSensitive = caseSensitive;
-    r.Find = find;
-    r.Replace = replace;
-    return r;
-}
-
 std::vector<std::string> folderNames(const std::string& folder)
 {
     std::vector<std::string> names;
@@ -53,7 +44,7 @@ TEST_F(WriterEngine, JustFindReportsSuccessAndNeverStores)
     const std::string path = test::CopyFixture(World().Odt, folder_, "Bericht ü #2.odt");
     const std::string before = test::readFile(path);
     const auto written = fs::last_write_time(path);
-    const engines::TReplaceRequest req = request("alpha", "", false);
+    const engines::TReplaceRequest req = test::ReplaceRequest("alpha", "", false);
     TOOWriterReplacer engine(nullptr, 128, &req, nullptr, World().Suite);
 
     EXPECT_EQ(engine.ProcessFile(path), engines::kResultSuccessful);
@@ -69,7 +60,7 @@ TEST_F(WriterEngine, ReplacesThroughAPathWithSpacesAndLettersBeyondAscii)
 {
     const std::string path = test::CopyFixture(World().Odt, folder_, "Bericht ü #2.odt");
     const std::string before = test::readFile(path);
-    const engines::TReplaceRequest req = request("Alpha", "Omega", true);
+    const engines::TReplaceRequest req = test::ReplaceRequest("Alpha", "Omega", true);
     TOOWriterReplacer engine(nullptr, 1, &req, nullptr, World().Suite);
 
     ASSERT_EQ(engine.ProcessFile(path), engines::kResultSuccessful);
@@ -96,7 +87,7 @@ TEST_P(WriterUntouched, LeavesTheFileAsItWas)
 {
     const std::string path = test::CopyFixture(World().Odt, folder_, "doc.odt");
     const std::string before = test::readFile(path);
-    const engines::TReplaceRequest req = request(GetParam().find, "x", true);
+    const engines::TReplaceRequest req = test::ReplaceRequest(GetParam().find, "x", true);
     TOOWriterReplacer engine(nullptr, GetParam().mode, &req, nullptr, World().Suite);
     EXPECT_EQ(engine.ProcessFile(path), GetParam().expected);
     EXPECT_EQ(test::readFile(path), before);
@@ -115,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WriterEngine, SpreadsheetsChangeTheOccurrencesInsideTheirCells)
 {
     const std::string path = test::CopyFixture(World().Ods, folder_, "sheet.ods");
-    const engines::TReplaceRequest req = request("alpha", "Omega", false);
+    const engines::TReplaceRequest req = test::ReplaceRequest("alpha", "Omega", false);
     TOOWriterReplacer engine(nullptr, 1, &req, nullptr, World().Suite);
     ASSERT_EQ(engine.ProcessFile(path), engines::kResultSuccessful);
     EXPECT_EQ(engine.ReplaceCount, 2);

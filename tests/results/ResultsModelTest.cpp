@@ -64,6 +64,7 @@ TEST(ResultsModel, CountsBeyondThirtyTwoBitsKeepTheirValue)
     EXPECT_NE(model.HtmlReport().find("3 000 000 000"), std::string::npos);
 }
 
+// A failed file keeps its content, so its size counts among all files (unchanged by the run).
 TEST(ResultsModel, TotalsCountNotFoundAsFailedAndNotSupportedAsUnchanged)
 {
     const TResultsModel model = runOf({
@@ -77,7 +78,7 @@ TEST(ResultsModel, TotalsCountNotFoundAsFailedAndNotSupportedAsUnchanged)
     EXPECT_EQ(model.Rows()[5], (TRow{"e", "?", "?", "?", "?", "not found"}));
     const std::vector<TRow> expected = {
         {"", "Number of files", "Size before", "Size after", "Changed size"},
-        {"All files", "5", "157", "147", "-10"},
+        {"All files", "5", "1 156", "1 146", "-10"},
         {"All unchanged", "2", "57", "57", "0"},
         {"All successful", "1", "100", "90", "-10"},
         {"All failed", "2", "---", "---", "---"},
