@@ -6,7 +6,7 @@
 #include "cli/Commands.h"
 #include "cli/MatchingLines.h"
 #include "core/FileTimes.h"
-#include "engines/RegexReplacer.h"
+#include "engines/RegexSearch.h"
 #include "finder/Finder.h"
 #include "finder/FinderCriteria.h"
 #include "panels/FolderListing.h"

@@ -106,6 +106,12 @@ void SaveMainSettings(IniFile& ini, const MainSettings& settings)
     SaveCodePageSettings(ini, settings.codePages);
 }
 
+std::int64_t LoadRegexMatchReach(const IniFile& ini)
+{
+    const std::int64_t reach = ini.readInteger(kSectionReplacer, "RegexMatchReach", kDefaultRegexMatchReach);
+    return reach >= (1 << 10) && reach <= (std::int64_t{1} << 30) ? reach : kDefaultRegexMatchReach;
+}
+
 CodePageSettings LoadCodePageSettings(const IniFile& ini)
 {
     CodePageSettings c;

@@ -162,6 +162,11 @@ BrowserFontSettings LoadBrowserFont(const IniFile& ini);
 void SaveMainSettings(IniFile& ini, const MainSettings& settings);
 
 CodePageSettings LoadCodePageSettings(const IniFile& ini);
+
+// How far one regular-expression match may reach, in bytes: [Replacer] RegexMatchReach, for the
+// Replacer and the Finder alike; 1 MiB when missing or outside 1 KiB to 1 GiB.
+inline constexpr std::int64_t kDefaultRegexMatchReach = 1 << 20;
+std::int64_t LoadRegexMatchReach(const IniFile& ini);
 void SaveCodePageSettings(IniFile& ini, const CodePageSettings& codePages);
 
 PanelSettings LoadPanelSettings(const IniFile& ini, std::string_view section);

@@ -1,5 +1,7 @@
 #include "documents/ExcelObject.h"
 
+#include "documents/NumberFormat.h"
+
 #include "core/FileTimes.h"
 #include "documents/SheetCells.h"
 #include "documents/XmlTokenizer.h"
@@ -219,7 +221,8 @@ bool TExcelObject::loadSharedStrings()
 
 void TExcelObject::loadStyles()
 {
-    if (stylesPart_.empty()) return;
+    if (stylesLoaded_ || stylesPart_.empty()) return;
+    stylesLoaded_ = true;
     const auto xml = package_->readPart(stylesPart_);
     pugi::xml_document doc;
     if (!xml || !doc.load_buffer(xml->data(), xml->size())) return;
@@ -265,23 +268,27 @@ TFormating TExcelObject::formatOf(long style) const
     return f;
 }
 
-std::string TExcelObject::displayNumber(const std::string& value, long style) const
+long TExcelObject::formatIdOf(long style) const
+{
+    if (style >= 0 && static_cast<size_t>(style) < cellStyles_.size()) return cellStyles_[static_cast<size_t>(style)].numberFormat;
+    return 0;
+}
+
+std::string TExcelObject::shownNumber(const std::string& value, long style) const
 {
     char* end = nullptr;
     const double number = std::strtod(value.c_str(), &end);
     if (end == value.c_str()) return value;
-    long formatId = 0;
-    if (style >= 0 && static_cast<size_t>(style) < cellStyles_.size())
-        formatId = cellStyles_[static_cast<size_t>(style)].numberFormat;
+    const long formatId = formatIdOf(style);
     const auto custom = numberFormats_.find(formatId);
-    const std::string code = custom == numberFormats_.end() ? std::string() : custom->second;
-    if (isDateFormat(formatId, code)) {
-        const bool timeOnly = (formatId >= 18 && formatId <= 21) || (formatId >= 45 && formatId <= 47) ||
-                              (!code.empty() && code.find_first_of("yYdD") == std::string::npos);
-        return serialToDate(number, !timeOnly, true);
-    }
-    if (formatId == 9 || formatId == 10 || code.find('%') != std::string::npos) return general(number * 100) + "%";
-    return general(number);
+    return FormatCellNumber(number, formatId, custom == numberFormats_.end() ? std::string_view() : custom->second);
+}
+
+std::optional<double> TExcelObject::readShown(const std::string& text, long style) const
+{
+    const long formatId = formatIdOf(style);
+    const auto custom = numberFormats_.find(formatId);
+    return ReadShownNumber(text, formatId, custom == numberFormats_.end() ? std::string_view() : custom->second);
 }
 
 bool TExcelObject::OpenTable(const std::string& fileName)
@@ -356,7 +363,7 @@ TableRead TExcelObject::ReadRow(std::string& find, std::string& replace, TRowOpt
     if (!package_) return TableRead::Error;
     const TableCell first = cellAt(Row, 1), second = cellAt(Row, 2), third = cellAt(Row, 3);
     auto shown = [&](const TableCell& cell) {
-        return cell.kind == TableCell::Kind::Number ? displayNumber(cell.text, cell.style) : cell.text;
+        return cell.kind == TableCell::Kind::Number ? shownNumber(cell.text, cell.style) : cell.text;
     };
     stage_ = kStageFirstCellRead;
     if (first.bad) return TableRead::Error;
@@ -386,7 +393,7 @@ void TExcelObject::ReadFirstCell(std::string& text, TFormating& format, long& ro
         status = 1;
         return;
     }
-    text = first.kind == TableCell::Kind::Number ? displayNumber(first.text, first.style) : first.text;
+    text = first.kind == TableCell::Kind::Number ? shownNumber(first.text, first.style) : first.text;
     format = formatOf(first.style);
     status = 2;
 }

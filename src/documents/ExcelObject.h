@@ -74,7 +74,11 @@ private:
     bool loadSharedStrings();
     TableCell cellAt(long row, long column) const;
     TFormating formatOf(long style) const;
-    std::string displayNumber(const std::string& value, long style) const;
+    // The text a number cell shows (its style's number format applied), and the number a
+    // shown text stands for in that format.
+    std::string shownNumber(const std::string& value, long style) const;
+    std::optional<double> readShown(const std::string& text, long style) const;
+    long formatIdOf(long style) const;
     void loadStyles();
 
     std::unique_ptr<OfficePackage> package_;
@@ -94,6 +98,7 @@ private:
         long fill = 0;
     };
     std::vector<CellStyle> cellStyles_;
+    bool stylesLoaded_ = false;
     std::vector<TFormating> fonts_;
     std::vector<std::uint32_t> fills_;
     std::map<long, std::string> numberFormats_;

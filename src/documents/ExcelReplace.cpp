@@ -5,6 +5,7 @@
 #include "documents/XmlTokenizer.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace vrx::documents {
@@ -26,12 +27,15 @@ struct PendingEdit {
     long sharedIndex = -1;   // a cell's v content waiting for its (maybe new) string index
 };
 
-bool isNumber(const std::string& text)
+// The shortest text that reads back as exactly this value.
+std::string storedNumber(double value)
 {
-    if (text.empty() || text.front() == ' ' || text.back() == ' ') return false;
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    return end == text.c_str() + text.size() && std::isfinite(value) && text.find_first_of("xXpP") == std::string::npos;
+    char buffer[40];
+    for (const int digits : {15, 16, 17}) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
+        if (std::strtod(buffer, nullptr) == value) break;
+    }
+    return buffer;
 }
 
 std::string cellPrefix(std::string_view tag)
@@ -57,6 +61,7 @@ WorkbookResult TExcelObject::ReplaceInWorkbook(std::u32string_view find, std::op
                                                int flags, std::u32string_view replace, int mode)
 {
     if (!package_ || !IsWorkbook()) return WorkbookResult::BadPart;
+    loadStyles();
     const bool caseSensitive = (flags & kCellCaseSensitive) != 0;
     const TextPattern pattern = TextPattern::cell(find, caseSensitive, (flags & kCellWholeWord) != 0, ending);
     std::u32string search(find);
@@ -147,16 +152,26 @@ WorkbookResult TExcelObject::ReplaceInWorkbook(std::u32string_view find, std::op
                         edits.push_back({std::move(edit), -1});
                 return true;
             }
-            if (!cell.type.empty() && cell.type != "n") return true;   // booleans, errors, dates
+            const bool boolean = cell.type == "b";
+            if (!cell.type.empty() && cell.type != "n" && !boolean) return true;   // errors, ISO dates
             if (!cell.hasValue || raw.empty()) return true;
-            StoryText story = singlePiece(toU32(raw));
+            // Found by the text the cell shows, its number format applied, as the spreadsheet's
+            // own find does; never by the stored value the user does not see.
+            const std::string shownText = boolean ? (raw == "1" ? "TRUE" : "FALSE") : shownNumber(std::string(raw), cell.style);
+            StoryText story = singlePiece(toU32(shownText));
             if (!found(story.pieces[0].text)) return true;
             const StoryPass pass = runPattern(story, pattern, mode, replacement);
             ReplaceCount += pass.count;
             if (!pass.changed) return true;
             const std::string text = toUtf8(pass.changes[0]->text);
-            if (isNumber(text)) {
-                edits.push_back({{cell.valueBegin, cell.valueEnd, text}, -1});
+            // The new text stays what the cell shows: a value where it reads back as one in the
+            // same format, the text itself otherwise.
+            if (boolean && (text == "TRUE" || text == "FALSE")) {
+                edits.push_back({{cell.valueBegin, cell.valueEnd, text == "TRUE" ? "1" : "0"}, -1});
+                return true;
+            }
+            if (const auto value = boolean ? std::nullopt : readShown(text, cell.style)) {
+                edits.push_back({{cell.valueBegin, cell.valueEnd, storedNumber(*value)}, -1});
                 return true;
             }
             // No longer a number: the cell becomes an inline string.

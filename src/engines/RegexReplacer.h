@@ -6,6 +6,7 @@
 
 #include "engines/BaseReplacer.h"
 #include "engines/RegexPattern.h"
+#include "engines/RegexSearch.h"
 #include "engines/RegexStream.h"
 #include "engines/TextMatcher.h"
 
@@ -35,10 +36,5 @@ private:
     std::size_t maxReach_;
     std::size_t pieceSize_ = kPieceSize;
 };
-
-// Whether the file holds a match: the Finder's content test with a regular expression. False
-// for a file that cannot be read and when stop is set.
-bool RegexFileContains(const TRegex& regex, const std::string& fileName, const std::atomic<bool>* stop,
-                       std::size_t maxReach = kDefaultRegexReach);
 
 }  // namespace vrx::engines

@@ -58,7 +58,7 @@ bool TRegexStream::fail(std::string reason)
     return false;
 }
 
-bool TRegexStream::emit(std::size_t from, std::size_t to)
+bool TRegexStream::forward(std::size_t from, std::size_t to)
 {
     if (replacement_ == nullptr || from >= to) return true;
     return out_->appendSource(buffer_.data() + from, to - from, bufferOffset_ + static_cast<std::int64_t>(from));
@@ -101,13 +101,13 @@ bool TRegexStream::scan(std::size_t usable, bool last)
         const int rc = pcre2_match(code, subject, usable, position_, options, data, context);
         if (rc == PCRE2_ERROR_NOMATCH) {
             // Nothing can start before the end of what is in hand, whatever follows.
-            if (!emit(position_, usable)) return fail("the new content cannot be written");
+            if (!forward(position_, usable)) return fail("the new content cannot be written");
             position_ = usable;
             return true;
         }
         if (rc == PCRE2_ERROR_PARTIAL) {
             const std::size_t start = ovector[0];
-            if (!emit(position_, start)) return fail("the new content cannot be written");
+            if (!forward(position_, start)) return fail("the new content cannot be written");
             position_ = start;
             if (usable - start > maxReach_)
                 return fail("a match of the regular expression would reach further than " + sizeText(maxReach_));
@@ -129,7 +129,7 @@ bool TRegexStream::scan(std::size_t usable, bool last)
             return true;
         }
         if (replacement_ != nullptr) {
-            if (!emit(position_, start)) return fail("the new content cannot be written");
+            if (!forward(position_, start)) return fail("the new content cannot be written");
             replaced_.clear();
             replacement_->Expand(buffer_.data(), ovector, static_cast<std::uint32_t>(rc), replaced_);
             if (!out_->append(replaced_.data(), replaced_.size())) return fail("the new content cannot be written");

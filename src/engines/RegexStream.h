@@ -37,7 +37,7 @@ public:
 
 private:
     bool scan(std::size_t usable, bool last);
-    bool emit(std::size_t from, std::size_t to);
+    bool forward(std::size_t from, std::size_t to);
     bool fail(std::string reason);
 
     const TRegex& regex_;

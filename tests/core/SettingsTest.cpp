@@ -244,6 +244,21 @@ TEST(CodePageSettings, DefaultsRoundTripAndUnknownNames)
     EXPECT_EQ(odd.OemCodePage, "");
 }
 
+TEST(RegexMatchReach, TakenWhenInRangeElseTheDefault)
+{
+    const struct {
+        const char* text;
+        std::int64_t reach;
+    } cases[] = {
+        {"", kDefaultRegexMatchReach},
+        {"[Replacer]\nRegexMatchReach=4096\n", 4096},
+        {"[Replacer]\nRegexMatchReach=1023\n", kDefaultRegexMatchReach},
+        {"[Replacer]\nRegexMatchReach=99999999999\n", kDefaultRegexMatchReach},
+        {"[Replacer]\nRegexMatchReach=lots\n", kDefaultRegexMatchReach},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LoadRegexMatchReach(IniFile::parse(c.text)), c.reach) << c.text;
+}
+
 TEST(ColourTable, SlotDefaultsAndTableInBothByteOrders)
 {
     EXPECT_EQ(MainColourBgr(kColourSlotMark, 0), 0x0000FFu);

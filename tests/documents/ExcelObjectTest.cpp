@@ -121,6 +121,55 @@ TEST(ExcelEngine, InlineStringsAndNumbers)
     EXPECT_NE(book.parts()["xl/worksheets/sheet1.xml"].find("<is><t>on line</t></is>"), std::string::npos);
 }
 
+// Number, date and boolean cells are found by the text they show, and a change stays what the
+// cell shows: a value where the new text reads back in the cell's format, the text otherwise.
+TEST(ExcelEngine, NumbersAndDatesAreFoundAndChangedAsShown)
+{
+    const std::string styles =
+        "<numFmts count=\"1\"><numFmt numFmtId=\"165\" formatCode=\"yyyy-mm-dd\"/></numFmts>"
+        "<cellXfs count=\"5\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"4\"/><xf numFmtId=\"9\"/>"
+        "<xf numFmtId=\"165\"/></cellXfs>";
+    const std::string cells =
+        "<row r=\"1\"><c r=\"A1\" s=\"1\"><v>45000</v></c><c r=\"B1\" s=\"2\"><v>1234.5</v></c>"
+        "<c r=\"C1\" s=\"3\"><v>0.12</v></c><c r=\"D1\" s=\"4\"><v>45000</v></c><c r=\"E1\" t=\"b\"><v>1</v></c></row>";
+    struct Case {
+        const char* name;
+        const char* find;
+        const char* replace;
+        int count;
+        std::vector<std::string> cells;   // the changed cells as written; none: the sheet as it was
+    };
+    const Case cases[] = {
+        {"a date is not its serial number", "45", "99", 0, {}},
+        {"12 is in 12% but not in 1,234.50", "12", "13", 1, {"<c r=\"C1\" s=\"3\"><v>0.13</v></c>",
+                                                           "<c r=\"B1\" s=\"2\"><v>1234.5</v></c>"}},
+        {"the shown year of both dates", "2023", "2024", 2,
+         {"<c r=\"A1\" s=\"1\"><v>45366</v></c>", "<c r=\"D1\" s=\"4\"><v>45366</v></c>"}},
+        {"the shown date of a built-in format", "3/15/2023", "3/16/2023", 1, {"<c r=\"A1\" s=\"1\"><v>45001</v></c>"}},
+        {"digits of a formatted number", "234", "334", 1, {"<c r=\"B1\" s=\"2\"><v>1334.5</v></c>"}},
+        {"a percentage", "12%", "15%", 1, {"<c r=\"C1\" s=\"3\"><v>0.15</v></c>"}},
+        {"no longer a number of the format", ".", ",", 1,
+         {"<c r=\"B1\" s=\"2\" t=\"inlineStr\"><is><t xml:space=\"preserve\">1,234,50</t></is></c>",
+          "<c r=\"C1\" s=\"3\"><v>0.12</v></c>"}},
+        {"a boolean by its word", "TRUE", "FALSE", 1, {"<c r=\"E1\" t=\"b\"><v>0</v></c>"}},
+        {"a boolean that becomes a text", "RUE", "RUTH", 1,
+         {"<c r=\"E1\" t=\"inlineStr\"><is><t xml:space=\"preserve\">TRUTH</t></is></c>"}},
+    };
+    for (const Case& c : cases) {
+        Workbook book({{"S", cells}}, {"x"}, styles);
+        const std::string before = book.parts()["xl/worksheets/sheet1.xml"];
+        int counted = -1;
+        replaceIn(book.path, c.find, "", kModeJustFind, &counted);
+        EXPECT_EQ(counted, c.count) << c.name;
+        int count = 0;
+        replaceIn(book.path, c.find, c.replace, kModeReplace, &count);
+        EXPECT_EQ(count, c.count) << c.name;
+        const std::string sheet = book.parts()["xl/worksheets/sheet1.xml"];
+        if (c.cells.empty()) EXPECT_EQ(sheet, before) << c.name;
+        for (const std::string& cell : c.cells) EXPECT_NE(sheet.find(cell), std::string::npos) << c.name << "\n" << sheet;
+    }
+}
+
 TEST(ExcelEngine, InsertBetweenSplitsTheFindTextAtTheFirstPart)
 {
     Workbook book({{"S", sharedCell("A1", 0)}}, {"key=old;"});

@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QMouseEvent>
 #include <QToolButton>
 
@@ -58,6 +59,7 @@ private slots:
     void briefViewListsEveryFileWithItsFolder();
     void choosingKeysAndRightDrag();
     void datePickersWriteTheLocalesDatesWithTheWholeYear();
+    void regularExpressionBoxSearchesByTheExpression();
 };
 
 void FinderFormTest::datePickersWriteTheLocalesDatesWithTheWholeYear()
@@ -329,6 +331,38 @@ void FinderFormTest::choosingKeysAndRightDrag()
     QCOMPARE(afterKeys, (std::vector<bool>{true, false, false, false, true}));
     QCOMPARE(afterMask, (std::vector<bool>{true, true, true, false}));
     QCOMPARE(f.host.prompts.back(), QString("Select files|*.*"));
+}
+
+void FinderFormTest::regularExpressionBoxSearchesByTheExpression()
+{
+    Fixture f;
+    f.dir.write("r/dated.txt", "due 2024-12-21");
+    f.dir.write("r/plain.txt", "due tomorrow");
+    f.addPath(f.dir / "r");
+    f.child<QCheckBox>("chkFindText")->click();
+    QCheckBox* box = f.child<QCheckBox>("chkRegex");
+    QVERIFY(box->isEnabled());
+    box->click();
+    QVERIFY(!f.form.findChild<QRadioButton*>("rbOr")->isEnabled());   // one expression, no words
+    f.child<TMoxComboBox>("cmbTextToFind")->setEditText("\\d{4}-\\d\\d");
+    QStringList found;
+    f.host.modal = [&](QDialog& d) {
+        auto& view = static_cast<TSrchRes&>(d);
+        vrx::test::waitFor([&] { return view.searchFinished(); });
+        for (int r = 0; r < view.RowTotal(); ++r)
+            if (!view.rowIsHeader(r)) found << view.cellText(r, 0);
+        return 0;
+    };
+    f.form.Launch();
+    QCOMPARE(found, QStringList{"dated"});
+
+    f.child<TMoxComboBox>("cmbTextToFind")->setEditText("(\\d");
+    bool shown = false;
+    f.host.modal = [&](QDialog&) { shown = true; return 0; };
+    f.form.Launch();
+    QVERIFY(!shown);
+    QVERIFY2(f.host.messages.back().text.contains("does not compile at offset 3"),
+             qPrintable(f.host.messages.back().text));
 }
 
 VRX_GUI_TEST_MAIN(FinderFormTest)

@@ -57,6 +57,7 @@ private slots:
     void justFindChangesNothingAndSaysSoInTheCaption();
     void typedLineBreaksFollowEachFilesLineEnding();
     void refusesWithoutTextOrChosenFiles();
+    void regularExpressionBoxReplacesByTheExpression();
     void abortAsksThenStopsAndKeepsTheRows();
     void statusCellsAreColouredByTheirMarker();
 };
@@ -321,6 +322,43 @@ void ReplacerFormTest::statusCellsAreColouredByTheirMarker()
     QCOMPARE(grid.index(last, 5).data(Qt::ToolTipRole).toString(), QString("failed\nopening the file: Permission denied"));
     QCOMPARE(grid.index(last, 0).data(Qt::ToolTipRole).toString(), QString("/g\nopening the file: Permission denied"));
     QCOMPARE(grid.index(0, 5).data(Qt::ToolTipRole).toString(), QString("failed"));
+}
+
+void ReplacerFormTest::regularExpressionBoxReplacesByTheExpression()
+{
+    vrx::test::TempDir dir;
+    dir.write("a.txt", "on 2024-12-21 and 1999-01-02");
+    Fixture f;
+    QCheckBox* box = f.child<QCheckBox>("chkRegex");
+    QCOMPARE(box->text(), QString("Regular expression"));
+    // Between two texts and at the file's ends there is no expression to match.
+    for (const char* mode : {"rbInsBeetween", "rbInsToHead", "rbInsToFoot"}) {
+        f.child<QRadioButton>(mode)->click();
+        QVERIFY2(!box->isEnabled(), mode);
+    }
+    f.child<QRadioButton>("rbReplace")->click();
+    QVERIFY(box->isEnabled());
+    box->click();
+    f.host.readFolder(dir.path());
+    f.type("memFind", "(\\d{4})-(\\d\\d)-(\\d\\d)");
+    f.type("mmReplace", "$3.$2.$1");
+    f.host.modal = [&](QDialog& d) {
+        vrx::test::waitFor([&] { return static_cast<TViewRenReplacer&>(d).runFinished(); });
+        return 0;
+    };
+    f.form.Launch();
+    QCOMPARE(readFile(dir / "a.txt"), std::string("on 21.12.2024 and 02.01.1999"));
+
+    // A pattern that does not compile says where, and nothing runs.
+    f.host.readFolder(dir.path());   // the run took the file's choice away
+    f.type("memFind", "(\\d");
+    bool shown = false;
+    f.host.modal = [&](QDialog&) { shown = true; return 0; };
+    f.form.Launch();
+    QVERIFY(!shown);
+    QVERIFY2(f.host.messages.back().text.contains("does not compile at offset 3"),
+             qPrintable(f.host.messages.back().text));
+    QCOMPARE(readFile(dir / "a.txt"), std::string("on 21.12.2024 and 02.01.1999"));
 }
 
 VRX_GUI_TEST_MAIN(ReplacerFormTest)

@@ -4,6 +4,7 @@
 #include "gui/tools/finder/FinderForm.h"
 
 #include "core/Settings.h"
+#include "engines/RegexSearch.h"
 #include "gui/controls/MoxComboBox.h"
 #include "gui/results/SrchRes.h"
 #include "gui/base/GuiThread.h"
@@ -26,7 +27,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <atomic>
 #include <climits>
+#include <memory>
 
 namespace vrx::gui {
 
@@ -260,6 +263,7 @@ TFinderForm::TFinderForm(ToolHost& host, IniFile& ini, QWidget* parent) : QWidge
     cmbTextToFind_ = new TMoxComboBox(tsByText_);
     cmbTextToFind_->setObjectName("cmbTextToFind");
     chkCaseSensitive_ = check(tsByText_, "chkCaseSensitive");
+    chkRegex_ = check(tsByText_, "chkRegex");
     lblType_ = new QLabel(tsByText_);
     rbPhrase_ = new QRadioButton(tsByText_);
     rbPhrase_->setObjectName("rbPhrase");
@@ -271,11 +275,12 @@ TFinderForm::TFinderForm(ToolHost& host, IniFile& ini, QWidget* parent) : QWidge
     content->addWidget(chkFindText_, 0, 0, 1, 3);
     content->addWidget(cmbTextToFind_, 1, 0, 1, 3);
     content->addWidget(chkCaseSensitive_, 2, 0, 1, 3);
-    content->addWidget(lblType_, 3, 0, 1, 3);
-    content->addWidget(rbPhrase_, 4, 0);
-    content->addWidget(rbOr_, 4, 1);
-    content->addWidget(rbAnd_, 4, 2);
-    content->setRowStretch(5, 1);
+    content->addWidget(chkRegex_, 3, 0, 1, 3);
+    content->addWidget(lblType_, 4, 0, 1, 3);
+    content->addWidget(rbPhrase_, 5, 0);
+    content->addWidget(rbOr_, 5, 1);
+    content->addWidget(rbAnd_, 5, 2);
+    content->setRowStretch(6, 1);
     pcFinder_->addTab(tsByText_, {});
 
     chkFindInSelDirs_ = check(this, "chkFindInSelDirs");
@@ -316,6 +321,7 @@ TFinderForm::TFinderForm(ToolHost& host, IniFile& ini, QWidget* parent) : QWidge
         if (on) chkDateBetween_->setChecked(false);
     });
     connect(chkFindText_, &QCheckBox::clicked, this, &TFinderForm::findTextClicked);
+    connect(chkRegex_, &QCheckBox::clicked, this, &TFinderForm::findTextClicked);
     connect(btnStartOperation_, &QPushButton::clicked, this, &TFinderForm::btnStartOperationClick);
     connect(btnHelpFinder_, &QPushButton::clicked, this, &TFinderForm::ShowHelp);
     cmbSearchFor_->installEventFilter(this);
@@ -382,6 +388,7 @@ void TFinderForm::Translate(int base)
     pcFinder_->setTabText(2, t(34));
     chkFindText_->setText(t(35));
     chkCaseSensitive_->setText(t(36));
+    chkRegex_->setText(QStringLiteral("Regular expression"));
     lblType_->setText(t(37));
     rbPhrase_->setText(t(38));
     rbOr_->setText(t(39));
@@ -510,8 +517,11 @@ void TFinderForm::sameClicked(QCheckBox* box)
 void TFinderForm::findTextClicked()
 {
     const bool on = chkFindText_->isChecked();
-    for (QWidget* w : std::initializer_list<QWidget*>{cmbTextToFind_, chkCaseSensitive_, lblType_, rbPhrase_, rbOr_, rbAnd_})
+    for (QWidget* w : std::initializer_list<QWidget*>{cmbTextToFind_, chkCaseSensitive_, chkRegex_})
         w->setEnabled(on);
+    // An expression is one pattern: it has no words to combine.
+    const bool words = on && !chkRegex_->isChecked();
+    for (QWidget* w : std::initializer_list<QWidget*>{lblType_, rbPhrase_, rbOr_, rbAnd_}) w->setEnabled(words);
 }
 
 finder::FinderCriteria TFinderForm::Criteria() const
@@ -547,9 +557,30 @@ finder::FinderCriteria TFinderForm::Criteria() const
     return c;
 }
 
+finder::ContentTest TFinderForm::RegexTest(const finder::FinderCriteria& criteria) const
+{
+    engines::TRegexError error;
+    std::shared_ptr<const engines::TRegex> regex =
+        engines::TRegex::Compile(criteria.textToFind, criteria.caseSensitive, false, error);
+    if (!regex) return {};
+    const auto reach = static_cast<std::size_t>(LoadRegexMatchReach(ini_));
+    return [regex, reach](const std::string& path, const std::atomic<bool>* stop) {
+        return engines::RegexFileContains(*regex, path, stop, reach);
+    };
+}
+
 void TFinderForm::btnStartOperationClick()
 {
     const finder::FinderCriteria criteria = Criteria();
+    if (criteria.findText && chkRegex_->isChecked()) {
+        engines::TRegexError error;
+        if (!engines::TRegex::Compile(criteria.textToFind, criteria.caseSensitive, false, error)) {
+            ToolMessage(host_, QMessageBox::Critical,
+                        QString::fromStdString("The regular expression does not compile at offset " +
+                                               std::to_string(error.Offset) + ": " + error.Message));
+            return;
+        }
+    }
     for (TMoxComboBox* box : {cmbSearchFor_, cmbTextToFind_})
         if (!box->currentText().isEmpty()) box->addCurrentToHistory();
     panels::TstateOfBrowser results;
@@ -576,6 +607,7 @@ void TFinderForm::btnStartOperationClick()
                                     criteria.termsMode == finder::TermsMode::Phrase, host_.codePages().AnsiCodePage);
             worker->AllWords = criteria.termsMode == finder::TermsMode::And;
         }
+        if (criteria.findText && chkRegex_->isChecked()) worker->SetContentTest(RegexTest(criteria));
         worker->SetStatusSuffix(us(uiText(107)));
         finder::TFinder* w = worker.get();
         view.startSearch([w] { w->Execute(); return 0; }, [w] { w->Terminate(); }, [w] { return w->CurrentPath(); });

@@ -4,6 +4,7 @@
 // results the search results window shows while the worker fills them.
 
 #include "core/IniFile.h"
+#include "finder/ContentScanPool.h"
 #include "gui/base/ToolPage.h"
 #include "gui/base/ToolHost.h"
 
@@ -54,6 +55,8 @@ public:
     // The one-line query: the edited text, or empty when cancelled.
     QString AskSearchPath(const QString& prompt, const QString& initial);
     finder::FinderCriteria Criteria() const;
+    // The content test of a search whose text is a regular expression (none when it does not compile).
+    finder::ContentTest RegexTest(const finder::FinderCriteria& criteria) const;
     QStringList SearchPaths() const;
 
     // Called with the results window just before it is shown.
@@ -113,6 +116,7 @@ private:
     QCheckBox* chkFindText_ = nullptr;
     TMoxComboBox* cmbTextToFind_ = nullptr;
     QCheckBox* chkCaseSensitive_ = nullptr;
+    QCheckBox* chkRegex_ = nullptr;   // the text is a regular expression
     QLabel* lblType_ = nullptr;
     QRadioButton* rbPhrase_ = nullptr;
     QRadioButton* rbOr_ = nullptr;

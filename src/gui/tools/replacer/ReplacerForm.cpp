@@ -1,4 +1,5 @@
 // The engines' headers name a method the way Qt spells a keyword: they come before Qt's.
+#include "core/Settings.h"
 #include "jobs/Replacer.h"
 #include "jobs/OfficeEngines.h"
 #include "lobridge/SuiteEngines.h"
@@ -91,9 +92,12 @@ TReplacerForm::TReplacerForm(ToolHost& host, IniFile& ini, QWidget* parent) : QW
     chkCaseSensitive_->setObjectName("chkCaseSensitive");
     chkCHSDOS_ = new QCheckBox(options);
     chkCHSDOS_->setObjectName("chkCHSDOS");
+    chkRegex_ = new QCheckBox(options);
+    chkRegex_->setObjectName("chkRegex");
     optionRow->addWidget(chkCaseSensitive_);
     optionRow->addWidget(chkWholeWord_);
     optionRow->addWidget(chkCHSDOS_);
+    optionRow->addWidget(chkRegex_);
     layout->addWidget(options);
 
     auto panel = [&](QWidget*& box, QLabel*& label, QPlainTextEdit*& memo, const char* name, const char* memoName) {
@@ -166,6 +170,7 @@ void TReplacerForm::Translate(int base)
     chkCaseSensitive_->setText(uiText(base + 13));
     chkWholeWord_->setText(uiText(base + 14));
     chkCHSDOS_->setText(uiText(base + 15));
+    chkRegex_->setText(QStringLiteral("Regular expression"));
     rbJustFind_->setText(uiText(base + 16));
     btnStartOperation_->setText(uiText(base + 17));
     btnHelpReplacer_->setText(uiText(base + 18));
@@ -189,6 +194,8 @@ void TReplacerForm::modeClicked(QRadioButton* button)
     if (tag < 0) {
         chkWholeWord_->setEnabled(true);
         chkCaseSensitive_->setEnabled(true);
+        // An expression replaces, deletes, counts or inserts around its matches, not between two texts.
+        chkRegex_->setEnabled(button != rbInsBeetween_);
         chkBkCopy_->show();
         pnlTextToReplace_->show();
         pnlEnding_->setVisible(button == rbInsBeetween_);
@@ -197,6 +204,7 @@ void TReplacerForm::modeClicked(QRadioButton* button)
     const bool enable = tag != 0;
     chkWholeWord_->setEnabled(enable);
     chkCaseSensitive_->setEnabled(enable);
+    chkRegex_->setEnabled(enable);
     if (!enable) {
         chkWholeWord_->setChecked(false);
         chkCaseSensitive_->setChecked(false);
@@ -225,6 +233,8 @@ jobs::TReplaceInput TReplacerForm::ReplaceInput() const
     input.CaseSensitive = chkCaseSensitive_->isChecked() || !chkCaseSensitive_->isEnabled();
     input.WholeWord = chkWholeWord_->isChecked();
     input.DosCharset = chkCHSDOS_->isChecked();
+    input.Regex = chkRegex_->isChecked() && chkRegex_->isEnabled();
+    input.RegexReach = static_cast<std::size_t>(LoadRegexMatchReach(ini_));
     const CodePageSettings pages = host_.codePages();
     input.OemCodePage = pages.OemCodePage;
     input.DetectUtf16WithoutMark = pages.DetectUtf16WithoutMark;

@@ -71,6 +71,7 @@ private:
     QRadioButton* rbInsToFoot_ = nullptr;
     QRadioButton* rbJustFind_ = nullptr;
     QCheckBox* chkWholeWord_ = nullptr;
+    QCheckBox* chkRegex_ = nullptr;   // the find text is a regular expression
     QCheckBox* chkCaseSensitive_ = nullptr;
     QCheckBox* chkCHSDOS_ = nullptr;
     QWidget* pnlFind_ = nullptr;
