@@ -672,6 +672,19 @@ void TMainForm::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     applyResizeRule();
+    fitToolBars();
+}
+
+void TMainForm::fitToolBars()
+{
+    // The main tool bar gets a row of its own when both do not fit: no item vanishes.
+    if (pnlTools_ == nullptr || pnlTbMain_ == nullptr) return;
+    const int needed = pnlTools_->sizeHint().width() + (pnlTbMain_->isVisible() ? pnlTbMain_->sizeHint().width() : 0) + 8;
+    const bool broken = toolBarBreak(pnlTbMain_);
+    if (needed > width() && !broken)
+        insertToolBarBreak(pnlTbMain_);
+    else if (needed <= width() && broken)
+        removeToolBarBreak(pnlTbMain_);
 }
 
 void TMainForm::ApplyLayout(int layout)
@@ -744,6 +757,7 @@ void TMainForm::showEvent(QShowEvent* event)
     TranslateMainForm();
     ApplyLayout(layout_);
     SwitchMode(startMode_);
+    fitToolBars();
 }
 
 }  // namespace vrx::gui

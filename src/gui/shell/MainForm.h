@@ -142,6 +142,7 @@ private:
     void createHosts();
     void registerTools();
     void applyResizeRule();
+    void fitToolBars();
     void createPanels();
     void panelActivated(TBrowserForm* panel);
     PanelLook panelLook() const;

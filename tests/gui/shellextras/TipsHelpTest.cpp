@@ -160,7 +160,11 @@ private slots:
             const QString html = QString::fromUtf8(page.readAll());
             QVERIFY2(html.contains("<title>") && html.size() > 800, topic.c_str());
         }
-        QVERIFY(vrx::gui::HelpPagePath("::/CONTENTS.htm", "deutsch.lng", vrx::os::dataFolders()).endsWith("help/deutsch/CONTENTS.htm"));
+        // The pages a German user opens from the tools are German.
+        for (const char* topic : {"CONTENTS", "FINDER", "REPLACER", "RENAMER", "BATCHREPLACER"}) {
+            const QString path = vrx::gui::HelpPagePath(QString("::/%1.htm").arg(topic), "deutsch.lng", vrx::os::dataFolders());
+            QVERIFY2(path.endsWith(QString("help/deutsch/%1.htm").arg(topic)), topic);
+        }
         vrx::test::TempDir dir;
         dir.write("help/FINDER.htm", "<title>en</title>");
         dir.write("help/deutsch/FINDER.htm", "<title>de</title>");
