@@ -2,6 +2,7 @@
 
 #include "documents/XmlTokenizer.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace vrx::documents {
@@ -344,19 +345,18 @@ bool scanSlide(std::string_view xml, StoryText& out)
     if (a.empty()) a = namespacePrefix(xml, kDrawingStrictNamespace, "a");
     std::string p = namespacePrefix(xml, kSlideNamespace, "");
     if (p.empty()) p = namespacePrefix(xml, kSlideStrictNamespace, "p");
-    const std::string cSld = qualified(p, "cSld"), spTree = qualified(p, "spTree"), sp = qualified(p, "sp");
-    const std::string txBody = qualified(p, "txBody");
+    const std::string cSld = qualified(p, "cSld"), sp = qualified(p, "sp");
+    const std::string txBody = qualified(p, "txBody"), cellBody = qualified(a, "txBody"), tc = qualified(a, "tc");
     const std::string para = qualified(a, "p"), run = qualified(a, "r"), fld = qualified(a, "fld");
     const std::string t = qualified(a, "t"), br = qualified(a, "br"), rPr = qualified(a, "rPr");
 
     std::vector<std::string_view> stack;
     long segment = -1;
-    size_t shapeDepth = 0;   // depth at which the current top-level shape was opened, 0: none
+    // Where the text body being read sits in the stack, 0: none. A body is a shape's (also in
+    // groups) or a table cell's, anywhere in the slide's shape tree.
+    size_t shapeDepth = 0;
     size_t runPropsBegin = 0, runPropsEnd = 0;
-    auto inTextFrame = [&] {
-        if (shapeDepth == 0 || stack.size() < shapeDepth + 2) return false;
-        return stack[shapeDepth] == txBody && stack.back() == para;
-    };
+    auto inTextFrame = [&] { return shapeDepth > 0 && stack.size() >= shapeDepth + 2 && stack.back() == para; };
     auto addPiece = [&](TextPiece piece) {
         if (segment < 0) {
             segment = static_cast<long>(out.segments.size());
@@ -375,8 +375,8 @@ bool scanSlide(std::string_view xml, StoryText& out)
         if (token.kind == XmlTokenKind::End) break;
         const std::string_view parent = stack.empty() ? std::string_view() : stack.back();
         if (token.kind == XmlTokenKind::StartTag) {
-            const bool inRun = shapeDepth > 0 && stack.size() >= shapeDepth + 3 && stack[shapeDepth] == txBody &&
-                               (parent == run || parent == fld) && stack[stack.size() - 2] == para;
+            const bool inRun = shapeDepth > 0 && stack.size() >= shapeDepth + 3 && (parent == run || parent == fld) &&
+                               stack[stack.size() - 2] == para;
             if (token.name == t && inRun) {
                 TextPiece piece;
                 bool plain = false;
@@ -404,9 +404,9 @@ bool scanSlide(std::string_view xml, StoryText& out)
                 addPiece(std::move(atom));
                 continue;
             }
-            if (token.name == sp && parent == spTree && stack.size() >= 2 && stack[stack.size() - 2] == cSld &&
-                shapeDepth == 0)
-                shapeDepth = stack.size() + 1;
+            if (shapeDepth == 0 && ((token.name == txBody && parent == sp) || (token.name == cellBody && parent == tc)) &&
+                std::find(stack.begin(), stack.end(), cSld) != stack.end())
+                shapeDepth = stack.size();
             if (token.name == para) segment = -1;
             if (token.name == run || token.name == fld) runPropsBegin = runPropsEnd = 0;
             if (token.name == rPr && (parent == run || parent == fld)) runPropsBegin = token.begin;
@@ -414,7 +414,7 @@ bool scanSlide(std::string_view xml, StoryText& out)
         } else if (token.kind == XmlTokenKind::EndTag) {
             if (stack.empty() || stack.back() != token.name) return false;
             stack.pop_back();
-            if (token.name == sp && shapeDepth == stack.size() + 1) shapeDepth = 0;
+            if (shapeDepth > 0 && stack.size() == shapeDepth) shapeDepth = 0;
             if (token.name == para) segment = -1;
             if (token.name == rPr && !stack.empty() && (stack.back() == run || stack.back() == fld))
                 runPropsEnd = token.end;

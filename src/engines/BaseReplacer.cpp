@@ -85,7 +85,7 @@ int TBaseReplacer::OpenSource(const std::string& fileName, TRewriteFiles& files)
     if (info->danglingLink) return kResultNotFound;
     // Only regular files are rewritten: replacing a device or a pipe by a file would destroy it.
     if (!S_ISREG(info->mode)) {
-        Fail(EngineReason("not a regular file"));
+        Fail(NotRegularReason(info->mode));
         return kResultFailed;
     }
 
@@ -102,7 +102,7 @@ int TBaseReplacer::OpenSource(const std::string& fileName, TRewriteFiles& files)
         return kResultFailed;
     }
     if (!S_ISREG(st.st_mode)) {
-        Fail(EngineReason("not a regular file"));
+        Fail(NotRegularReason(st.st_mode));
         files.source_.reset();
         return kResultFailed;
     }

@@ -21,5 +21,7 @@ struct TReason {
 TReason SystemReason(std::string_view operation, int error);
 // The engine's own reason, with no system error behind it.
 TReason EngineReason(std::string_view text);
+// Why a file of this kind (st_mode) is not rewritten: "a named pipe, not a regular file", ...
+TReason NotRegularReason(unsigned mode);
 
 }  // namespace vrx::engines

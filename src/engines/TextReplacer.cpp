@@ -85,7 +85,7 @@ int TTextReplacer::FindInFile(const std::string& fileName)
     }
     if (!info || info->danglingLink) return kResultNotFound;
     if (!S_ISREG(info->mode)) {
-        Fail(EngineReason("not a regular file"));
+        Fail(NotRegularReason(info->mode));
         return kResultFailed;
     }
     os::FileHandle source = os::openForReading(fileName);
@@ -99,7 +99,7 @@ int TTextReplacer::FindInFile(const std::string& fileName)
         return kResultFailed;
     }
     if (!S_ISREG(st.st_mode)) {
-        Fail(EngineReason("not a regular file"));
+        Fail(NotRegularReason(st.st_mode));
         return kResultFailed;
     }
     FileSize = static_cast<std::int64_t>(st.st_size);

@@ -80,7 +80,7 @@ TReplaceJob PrepareReplaceJob(const TReplaceInput& input, TUserParameters* param
             throw TRegexInputError("a regular expression goes with the modes replace, delete, before, after and count",
                                    {});
         if (input.DosCharset)
-            throw TRegexInputError("a regular expression is matched in UTF-8 text, not in the DOS character set", {});
+            throw TRegexInputError("a regular expression reads UTF-8 text: not with the DOS character set or a code page", {});
         TRegexError error;
         std::shared_ptr<const TRegex> regex = TRegex::Compile(input.Find, input.CaseSensitive, input.WholeWord, error);
         if (!regex)

@@ -157,6 +157,7 @@ void TReplacer::processWithRegex(const std::string& path, TDocumentKind kind, TF
     engine.Progress = &currentDone_;
     engine.Undo = undo_;
     const auto encoding = DetectFileEncoding(path, job_.DetectUtf16WithoutMark);
+    if (encoding) result.Encoding = encoding->encoding == TextEncoding::Bytes ? "bytes" : EncodingName(*encoding);
     if (encoding && encoding->encoding != TextEncoding::Bytes) {
         TRegexReplacer unicode(&frame_.StopFlag(), *job_.Regex, job_.RegexReplacement.get(), false, job_.RegexReach);
         unicode.Progress = &currentDone_;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,34 @@ TEST(RegexCommand, ReplacesInPlainFilesAndTellsWhyOthersFail)
     const test::ProgramRun count = vrx({"--find", "\\d+", "--mode", "count", plain});
     EXPECT_EQ(count.status, 0);
     EXPECT_NE(count.out.find("6 replacements"), std::string::npos) << count.out;
+}
+
+// Files changed by vrx replace --regex equal what perl -pe makes of them, for expressions that
+// stay within a line and do not match empty (where line-by-line and whole-file matching agree:
+// an empty match after a file's last line break exists only for the whole file).
+TEST(RegexCommand, FilesEqualPerlPe)
+{
+    const struct {
+        const char* pattern;
+        const char* replace;   // the same text in both languages
+    } cases[] = {
+        {"(\\w+)@(\\w+)", "$2 at $1"}, {"^(a+)", "<$1>"}, {"(b|B)$", "[$1]"}, {"a+", "-"},
+        {"(?<=a)b", "X"},       {"\\bab\\b", "AB"}, {"(a)(b)?", "$2$1"}, {"[^ab\\n]+", "_"},
+    };
+    std::mt19937 random(7);
+    std::string text;
+    for (int k = 0; k < 600; ++k) text += "aab b@a AB\n"[random() % 11];
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        TempDir dir;
+        const std::string file = dir.write("f.txt", text);
+        const std::string reference = dir.write("g.txt", text);
+        ASSERT_EQ(vrx({"--case", "--find", c.pattern, "--with", c.replace, "--quiet", file}).status, 0);
+        const test::ProgramRun perl =
+            test::runProgram({"/usr/bin/perl", "-pe", std::string("s/") + c.pattern + "/" + c.replace + "/g", reference},
+                             {"LC_ALL=C"}, test::ErrorOutput::Dropped);
+        EXPECT_EQ(test::readFile(file), perl.out);
+    }
 }
 
 TEST(RegexCommand, TextsThatCannotBeUsedAreUsageErrors)

@@ -23,20 +23,32 @@ int replaceIn(const std::string& path, const std::string& find, const std::strin
     return result;
 }
 
-TEST(PowerPointEngine, SlidesShapesChangeNotesAndGroupsDoNot)
+// Shapes in groups (nested too) and table cells are on the slide as users see it; the notes
+// are not.
+TEST(PowerPointEngine, SlidesShapesGroupsAndTablesChangeNotesDoNot)
 {
     test::TempDir dir;
     const std::string path = dir / "deck.pptx";
-    const std::string group = "<p:grpSp><p:nvGrpSpPr/><p:grpSpPr/>" + shape(slideParagraph("word in group")) + "</p:grpSp>";
-    test::writeZip(path, test::pptxParts({shape(slideParagraph("first word")) + group, shape(slideParagraph("word two"))},
+    const std::string group = "<p:grpSp><p:nvGrpSpPr/><p:grpSpPr/>" + shape(slideParagraph("word in group")) +
+                              "<p:grpSp><p:nvGrpSpPr/><p:grpSpPr/>" + shape(slideParagraph("word nested")) +
+                              "</p:grpSp></p:grpSp>";
+    const std::string table =
+        "<p:graphicFrame><p:nvGraphicFramePr/><p:xfrm/><a:graphic><a:graphicData><a:tbl><a:tr h=\"1\">"
+        "<a:tc><a:txBody><a:bodyPr/>" + slideParagraph("word in cell") + "</a:txBody><a:tcPr/></a:tc>"
+        "<a:tc><a:txBody><a:bodyPr/>" + slideParagraph("a word, word") + "</a:txBody></a:tc>"
+        "</a:tr></a:tbl></a:graphicData></a:graphic></p:graphicFrame>";
+    test::writeZip(path, test::pptxParts({shape(slideParagraph("first word")) + group + table,
+                                          shape(slideParagraph("word two"))},
                                          "word in notes"));
     const auto before = test::readZip(path);
     int count = 0;
     EXPECT_EQ(replaceIn(path, "WORD", "term", kModeReplace, &count), engines::kResultSuccessful);
-    EXPECT_EQ(count, 2);
+    EXPECT_EQ(count, 7);
     auto after = test::readZip(path);
-    EXPECT_NE(after["ppt/slides/slide1.xml"].find("<a:t>first term</a:t>"), std::string::npos);
-    EXPECT_NE(after["ppt/slides/slide1.xml"].find("<a:t>word in group</a:t>"), std::string::npos);
+    const std::string& slide = after["ppt/slides/slide1.xml"];
+    for (const char* text : {"<a:t>first term</a:t>", "<a:t>term in group</a:t>", "<a:t>term nested</a:t>",
+                             "<a:t>term in cell</a:t>", "<a:t>a term, term</a:t>"})
+        EXPECT_NE(slide.find(text), std::string::npos) << text << "\n" << slide;
     EXPECT_NE(after["ppt/slides/slide2.xml"].find("<a:t>term two</a:t>"), std::string::npos);
     EXPECT_EQ(after["ppt/notesSlides/notesSlide1.xml"], before.at("ppt/notesSlides/notesSlide1.xml"));
     EXPECT_EQ(after["ppt/presentation.xml"], before.at("ppt/presentation.xml"));

@@ -47,8 +47,8 @@ TEST(FailureReasonCommand, FailedLinesSayWhy)
     } cases[] = {
         {"replace in a read-only folder", {"replace", "--find", "cat", "--with", "dog"}, locked, denied, EACCES},
         {"batch in a read-only folder", {"batch", "--table", table}, locked, denied, EACCES},
-        {"replace on a pipe", {"replace", "--find", "cat", "--with", "dog"}, pipe, "not a regular file", 0},
-        {"batch on a pipe", {"batch", "--table", table}, pipe, "not a regular file", 0},
+        {"replace on a pipe", {"replace", "--find", "cat", "--with", "dog"}, pipe, "a named pipe, not a regular file", 0},
+        {"batch on a pipe", {"batch", "--table", table}, pipe, "a named pipe, not a regular file", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -89,12 +89,18 @@ TEST(SpecialFiles, FailWithoutWaitingInEveryMode)
         {"replace", "--find", "cat", "--with", "x", "--mode", "between", "--ending", "y"},
         {"batch", "--table", table},
     };
-    for (const std::string& special : {dir / "pipe", dir / "pipe-link", socketPath, std::string("/dev/null")}) {
+    const std::pair<std::string, std::string> specials[] = {
+        {dir / "pipe", "a named pipe, not a regular file"},
+        {dir / "pipe-link", "a named pipe, not a regular file"},
+        {socketPath, "a socket, not a regular file"},
+        {"/dev/null", "a device, not a regular file"},
+    };
+    for (const auto& [special, reason] : specials) {
         for (auto args : commands) {
             args.push_back(special);
             const ProgramRun r = runVrx(args);
             EXPECT_EQ(r.status, 1) << args[0] << " " << special << "\n" << r.out;
-            EXPECT_NE(r.out.find("failed"), std::string::npos) << r.out;
+            EXPECT_NE(r.out.find("failed\t0\t0\t0\t" + special + "\t" + reason + "\n"), std::string::npos) << r.out;
         }
     }
     // The files after it are still done.
