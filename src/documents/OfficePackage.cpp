@@ -151,7 +151,11 @@ PackageStatus OfficePackage::open(const std::string& path, std::unique_ptr<Offic
     lz::zip_source_keep(package->source_);   // survives zip_close: it then holds the new package
     package->archive_ = lz::zip_open_from_source(package->source_, 0, &error);
     lz::zip_error_fini(&error);
-    if (!package->archive_) return PackageStatus::NotAPackage;
+    if (!package->archive_) {
+        // No archive took its reference: drop it here, the destructor drops the other.
+        lz::zip_source_free(package->source_);
+        return PackageStatus::NotAPackage;
+    }
     package->loadContentTypes();
     if (package->defaults_.empty() && package->overrides_.empty()) return PackageStatus::NotAPackage;
     out = std::move(package);

@@ -108,7 +108,13 @@ void TBrowserForm::startIcons()
     if (mode_ != kModeBasket && own_.IsInitialised()) icons_->start(own_);
 }
 
-TBrowserForm::~TBrowserForm() { icons_->stop(); }
+TBrowserForm::~TBrowserForm()
+{
+    icons_->stop();
+    // QWidget's destructor takes the focus away, which would call back into this half-destroyed
+    // form; the grid's callbacks end with the form.
+    grid_->onFocus = nullptr;
+}
 
 QString TBrowserForm::text(int id) const { return text_(id); }
 
