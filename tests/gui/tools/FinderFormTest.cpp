@@ -363,12 +363,7 @@ void FinderFormTest::regularExpressionBoxSearchesByTheExpression()
     QCOMPARE(found, QStringList{"dated"});
 
     f.child<TMoxComboBox>("cmbTextToFind")->setEditText("(\\d");
-    bool shown = false;
-    f.host.modal = [&](QDialog&) { shown = true; return 0; };
-    f.form.Launch();
-    QVERIFY(!shown);
-    QVERIFY2(f.host.messages.back().text.contains("does not compile at offset 3"),
-             qPrintable(f.host.messages.back().text));
+    QVERIFY(f.host.refusesSaying([&] { f.form.Launch(); }, "does not compile at offset 3"));
 }
 
 VRX_GUI_TEST_MAIN(FinderFormTest)

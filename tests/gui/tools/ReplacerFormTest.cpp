@@ -352,12 +352,7 @@ void ReplacerFormTest::regularExpressionBoxReplacesByTheExpression()
     // A pattern that does not compile says where, and nothing runs.
     f.host.readFolder(dir.path());   // the run took the file's choice away
     f.type("memFind", "(\\d");
-    bool shown = false;
-    f.host.modal = [&](QDialog&) { shown = true; return 0; };
-    f.form.Launch();
-    QVERIFY(!shown);
-    QVERIFY2(f.host.messages.back().text.contains("does not compile at offset 3"),
-             qPrintable(f.host.messages.back().text));
+    QVERIFY(f.host.refusesSaying([&] { f.form.Launch(); }, "does not compile at offset 3"));
     QCOMPARE(readFile(dir / "a.txt"), std::string("on 21.12.2024 and 02.01.1999"));
 }
 

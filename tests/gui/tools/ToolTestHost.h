@@ -109,6 +109,16 @@ public:
     std::vector<QString> prompts;
     QString askAnswer;
     std::string wentTo;
+
+    // Runs launch and says whether it refused with a message holding `says`, opening no window.
+    bool refusesSaying(const std::function<void()>& launch, const QString& says)
+    {
+        bool shown = false;
+        modal = [&](QDialog&) { shown = true; return 0; };
+        launch();
+        modal = {};
+        return !shown && !messages.empty() && messages.back().text.contains(says);
+    }
 };
 
 // Serves events until done() holds or the time is up.
