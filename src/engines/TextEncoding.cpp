@@ -160,6 +160,7 @@ std::string_view EncodingMark(TextEncoding encoding)
     case TextEncoding::Utf8: return kUtf8Mark;
     case TextEncoding::Utf16LE: return kUtf16LEMark;
     case TextEncoding::Utf16BE: return kUtf16BEMark;
+    case TextEncoding::CodePage:
     case TextEncoding::Bytes: break;
     }
     return {};
@@ -167,11 +168,11 @@ std::string_view EncodingMark(TextEncoding encoding)
 
 TDetectedEncoding DetectTextEncoding(std::string_view head, bool withoutMark)
 {
-    if (head.substr(0, 3) == kUtf8Mark) return {TextEncoding::Utf8, 3};
+    if (head.substr(0, 3) == kUtf8Mark) return {TextEncoding::Utf8, 3, {}};
     // FF FE 00 00 would be UTF-32; such files are not text the replacers change.
     if (head.substr(0, 2) == kUtf16LEMark && head.substr(0, 4) != std::string_view("\xFF\xFE\0\0", 4))
-        return {TextEncoding::Utf16LE, 2};
-    if (head.substr(0, 2) == kUtf16BEMark) return {TextEncoding::Utf16BE, 2};
+        return {TextEncoding::Utf16LE, 2, {}};
+    if (head.substr(0, 2) == kUtf16BEMark) return {TextEncoding::Utf16BE, 2, {}};
     if (!withoutMark || head.size() < 8) return {};
     // Without a mark: text whose units are mostly Latin letters, digits and blanks with a zero
     // high byte. Demand most units and no zero unit, so binary files stay bytes.
@@ -183,8 +184,8 @@ TDetectedEncoding DetectTextEncoding(std::string_view head, bool withoutMark)
         if (b == 0 && (a >= 0x20 || a == '\n' || a == '\r' || a == '\t')) ++zeroHighLE;
         if (a == 0 && (b >= 0x20 || b == '\n' || b == '\r' || b == '\t')) ++zeroHighBE;
     }
-    if (zeroHighLE * 10 >= units * 7) return {TextEncoding::Utf16LE, 0};
-    if (zeroHighBE * 10 >= units * 7) return {TextEncoding::Utf16BE, 0};
+    if (zeroHighLE * 10 >= units * 7) return {TextEncoding::Utf16LE, 0, {}};
+    if (zeroHighBE * 10 >= units * 7) return {TextEncoding::Utf16BE, 0, {}};
     return {};
 }
 

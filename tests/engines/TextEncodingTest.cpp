@@ -85,7 +85,7 @@ TEST(TextEncoding, InvalidInputIsReportedNeverRepaired)
         EXPECT_FALSE(ok) << c.name;
         EXPECT_NE(decoder.error().find("not valid UTF-16"), std::string::npos) << c.name;
     }
-    for (const std::string bad : {std::string("caf\xE9"), std::string("\xC3"), std::string("\xED\xA0\x80")}) {
+    for (const std::string& bad : {std::string("caf\xE9"), std::string("\xC3"), std::string("\xED\xA0\x80")}) {
         Utf16Encoder encoder(false);
         std::string out;
         EXPECT_FALSE(encoder.feed(bad, out) && encoder.finish()) << bad;

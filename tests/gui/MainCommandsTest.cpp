@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QLineEdit>
 
+#include <QAction>
+
 #include <filesystem>
 
 using vrx::gui::TBrowserForm;
@@ -116,6 +118,38 @@ private slots:
         QVERIFY(std::filesystem::exists(c.dir / "a/zeta.txt"));
         QVERIFY(!std::filesystem::exists(c.dir / "a/alpha.txt"));
         QCOMPARE(c.cursorName(), QString("zeta.txt"));
+    }
+
+    void moveAndDeleteToTheTrashAreTakenBackFromTheFileMenu()
+    {
+        const struct {
+            const char* name;
+            std::function<void(Commands&)> act;
+            const char* goneTo;   // where the file is after the run; empty: only in the trash
+        } cases[] = {
+            {"move with F6", [](Commands& c) { c.key(Qt::Key_F6); }, "b/f.txt"},
+            {"delete to the trash", [](Commands& c) { c.form->DeleteChosen(true); }, ""},
+        };
+        for (const auto& t : cases) {
+            Commands c;
+            // The trash and the undo journals live in the data folder: this test's own.
+            const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+            qputenv("XDG_DATA_HOME", QByteArray::fromStdString(c.dir / "data"));
+            c.dir.write("a/f.txt", "mine");
+            c.start();
+            c.answer = [](TStandardQuery&) { return 1; };
+            c.key(Qt::Key_Down);
+            t.act(c);
+            QVERIFY2(!std::filesystem::exists(c.dir / "a/f.txt"), t.name);
+            if (*t.goneTo != 0) QVERIFY2(std::filesystem::exists(c.dir / t.goneTo), t.name);
+            QString report;
+            c.form->showUndoReport = [&](const QString& text) { report = text; };
+            c.form->findChild<QAction*>("mnuUndoLastOperation")->trigger();
+            QCOMPARE(vrx::test::readFile(c.dir / "a/f.txt"), std::string("mine"));
+            if (*t.goneTo != 0) QVERIFY2(!std::filesystem::exists(c.dir / t.goneTo), t.name);
+            QVERIFY2(report.startsWith("Files put back:\n"), qPrintable(report));
+            qputenv("XDG_DATA_HOME", oldData);
+        }
     }
 
     void deleteOnAFolderAsksAboutTheDirectory()

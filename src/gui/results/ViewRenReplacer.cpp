@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QTableView>
+#include <QTextEdit>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -25,7 +26,15 @@ constexpr struct {
     int id;
     const char* text;
 } kTexts[] = {{1400, "Find and Replace string"}, {1401, "&Cancel"},     {1402, "&Help"},  {1403, "&All"},
-              {1404, "&Successful"},             {1405, "&Unchanged"}, {1406, "&Failed"}};
+              {1404, "&Successful"},             {1405, "&Unchanged"}, {1406, "&Failed"},
+              {1407, "Previe&w"},                {1408, " - Preview: no file is changed"},
+              {1409, "&Start Replace"},          {1410, "(document)"},
+              {1411, "Only the first 1000 changes of this file are shown."},
+              {1412, "No line of this file changes."},
+              {1413, "The file could not be read to show its changes."},
+              {1414, "Choose a file to see its changed lines."}};
+
+QString fromBytes(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
 std::string translated(int id, std::string_view english)
 {
@@ -73,6 +82,13 @@ TViewRenReplacer::TViewRenReplacer(ToolHost& host, QWidget* parent)
     sgInfo_ = makeGrid(this, "sgInfo");
     sgInfo_->setModel(infoModel_);
     layout->addWidget(sgInfo_, 1);
+    memChanges_ = new QTextEdit(this);
+    memChanges_->setObjectName("memChanges");
+    memChanges_->setReadOnly(true);
+    memChanges_->setLineWrapMode(QTextEdit::NoWrap);
+    memChanges_->setAccessibleName(uiText(1414));
+    memChanges_->hide();
+    layout->addWidget(memChanges_, 1);
     sgStatus_ = makeGrid(this, "sgStatus");
     sgStatus_->setModel(statusModel_);
     sgStatus_->setSelectionMode(QAbstractItemView::NoSelection);
@@ -113,6 +129,11 @@ TViewRenReplacer::TViewRenReplacer(ToolHost& host, QWidget* parent)
     filters_[0]->setChecked(true);
     lblFilesToShow_->hide();
     buttons->addStretch();
+    btnStartReplace_ = new QPushButton(style()->standardIcon(QStyle::SP_MediaPlay), uiText(1409), pnlBtn_);
+    btnStartReplace_->setObjectName("btnStartReplace");
+    btnStartReplace_->setEnabled(false);
+    btnStartReplace_->hide();
+    buttons->addWidget(btnStartReplace_);
     btnHelpF_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogHelpButton), uiText(1402), pnlBtn_);
     btnHelpF_->setObjectName("btnHelpF");
     btnCancel_ = new QPushButton(style()->standardIcon(QStyle::SP_BrowserStop), uiText(1401), pnlBtn_);
@@ -130,6 +151,9 @@ TViewRenReplacer::TViewRenReplacer(ToolHost& host, QWidget* parent)
     layout->addWidget(pnlFilesComment_);
 
     connect(btnCancel_, &QPushButton::clicked, this, &TViewRenReplacer::reject);
+    connect(btnStartReplace_, &QPushButton::clicked, this, &TViewRenReplacer::btnStartReplaceClick);
+    connect(sgInfo_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { showChanges(current.isValid() ? current.row() : -1); });
     connect(btnHelpF_, &QPushButton::clicked, this, &TViewRenReplacer::btnHelpFClick);
     connect(btnSaveResults_, &QPushButton::clicked, this, &TViewRenReplacer::btnSaveResultsClick);
     progressTimer_.setInterval(250);
@@ -172,6 +196,66 @@ void TViewRenReplacer::SetResultsMode(int mode)
 void TViewRenReplacer::setSaveResultsVisible(bool visible) { pnlSaveResults_->setVisible(visible); }
 
 void TViewRenReplacer::appendCaption(const QString& text) { setWindowTitle(windowTitle() + text); }
+
+void TViewRenReplacer::EnablePreview(const jobs::TPreviewChanges& changes)
+{
+    changes_ = &changes;
+    appendCaption(uiText(1408));
+    memChanges_->show();
+    btnStartReplace_->show();
+    showChanges(-1);
+}
+
+void TViewRenReplacer::btnStartReplaceClick()
+{
+    if (changes_ == nullptr || !runFinished_ || model_.Aborted()) return;
+    startConfirmed_ = true;
+    accept();
+}
+
+QString TViewRenReplacer::changesText() const { return memChanges_->toPlainText(); }
+QString TViewRenReplacer::changesHtml() const { return memChanges_->toHtml(); }
+
+void TViewRenReplacer::showChanges(int row)
+{
+    if (changes_ == nullptr) return;
+    const auto& rows = model_.Rows();
+    const auto r = static_cast<std::size_t>(row + 1);
+    if (row < 0 || r >= rows.size() || rows[r].empty()) {
+        memChanges_->setPlainText(uiText(1414));
+        return;
+    }
+    const std::optional<jobs::TFileChanges> file = changes_->Changes(std::string(results::TextOf(rows[r][0])));
+    if (!file) {
+        memChanges_->setPlainText(uiText(1412));
+        return;
+    }
+    if (file->kind != jobs::TDocumentKind::Plain) {
+        memChanges_->setPlainText(uiText(1410));
+        return;
+    }
+    if (file->unreadable || file->stretches.empty()) {
+        memChanges_->setPlainText(uiText(file->unreadable ? 1413 : 1412));
+        return;
+    }
+    // One table row per line: a diff viewer's red for the old line, green for the new one.
+    QString html = "<table cellspacing=0 cellpadding=1 width=100% style='font-family:monospace; white-space:pre'>";
+    auto line = [&](std::int64_t number, char sign, const std::string& text, const char* colour) {
+        html += QString("<tr style='background-color:%1'><td align=right>%2</td><td>%3 %4</td></tr>")
+                    .arg(colour)
+                    .arg(number)
+                    .arg(sign)
+                    .arg(fromBytes(text).toHtmlEscaped());
+    };
+    for (const jobs::TChangedStretch& s : file->stretches) {
+        for (std::size_t i = 0; i < s.removed.size(); ++i) line(s.oldLine + static_cast<std::int64_t>(i), '-', s.removed[i], "#ffd7d5");
+        for (std::size_t i = 0; i < s.added.size(); ++i) line(s.newLine + static_cast<std::int64_t>(i), '+', s.added[i], "#ccffd8");
+        html += "<tr><td colspan=2></td></tr>";
+    }
+    html += "</table>";
+    if (file->truncated) html += "<p><b>" + uiText(1411).toHtmlEscaped() + "</b></p>";
+    memChanges_->setHtml(html);
+}
 
 void TViewRenReplacer::layoutColumns()
 {
@@ -250,6 +334,7 @@ void TViewRenReplacer::RunEnded(int finalState)
     btnCancel_->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     if (model_.ResultsMode() == results::kReplaceRun)
         for (auto* f : filters_) f->setEnabled(true);
+    btnStartReplace_->setEnabled(changes_ != nullptr && !model_.Aborted());
     refreshComment();
 }
 
@@ -337,15 +422,27 @@ void TViewRenReplacer::changeEvent(QEvent* event)
     QDialog::changeEvent(event);
 }
 
+bool ShowRunWindow(ToolHost& host, TViewRenReplacer& view, const ResultsWindowHost& windowHost,
+                   const std::function<void(TViewRenReplacer&)>& onShown, std::vector<TChosenFile>* files)
+{
+    host.setBusy(true);
+    if (onShown) onShown(view);
+    host.ui.runModal(view);
+    if (files != nullptr) *files = windowHost.HandedOut();
+    return view.StartConfirmed();
+}
+
 bool ResultsWindowHost::OnGetNextFile(TChosenFile& item)
 {
     bool got = false;
     onGuiThread(&window_, [&] { got = window_.AddFileRow(source_, item); });
+    if (got && preview_) handedOut_.push_back(item);
     return got;
 }
 
 void ResultsWindowHost::OnFileStatus(const TFileResult& report)
 {
+    if (preview_) return;
     onGuiThread(&window_, [&] { source_.report(report); });
 }
 

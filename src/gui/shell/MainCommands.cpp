@@ -17,6 +17,8 @@
 #include "panels/ChosenWalk.h"
 #include "panels/EntryActions.h"
 #include "panels/FolderListing.h"
+#include "undo/TakeBack.h"
+#include "undo/UndoRecorder.h"
 
 #include <QCheckBox>
 
@@ -99,6 +101,40 @@ TBrowserForm* TMainForm::otherBrowser(TBrowserForm* panel) const { return panel 
 
 int TMainForm::execQuery(TStandardQuery& query) { return runQuery ? runQuery(query) : query.exec(); }
 
+void TMainForm::showUndoNotes(undo::TUndoRecorder& recorder)
+{
+    recorder.Finish();
+    QStringList notes;
+    for (const std::string& note : recorder.Notes()) notes << QString::fromStdString(note);
+    if (!notes.isEmpty()) QMessageBox::warning(this, windowTitle(), notes.join('\n'));
+}
+
+void TMainForm::UndoLastOperation()
+{
+    const std::vector<undo::TUndoRun> runs = undo::ListUndoRuns();
+    QString report;
+    if (runs.empty()) {
+        report = uiText(706);
+    } else {
+        QStringList restored, kept;
+        for (const undo::TTakeBackResult& r : undo::TakeBack(runs.front())) {
+            const QString path = QString::fromStdString(r.path);
+            if (r.restored)
+                restored << path;
+            else
+                kept << path + ": " + QString::fromStdString(r.reason);
+        }
+        if (!restored.isEmpty()) report += uiText(707) + '\n' + restored.join('\n');
+        if (!kept.isEmpty()) report += (report.isEmpty() ? "" : "\n\n") + uiText(708) + '\n' + kept.join('\n');
+        if (report.isEmpty()) report = uiText(706);
+        RefreshPanels();
+    }
+    if (showUndoReport)
+        showUndoReport(report);
+    else
+        QMessageBox::information(this, windowTitle(), report);
+}
+
 void TMainForm::CopyOrMove(int kind, bool sameFolder)
 {
     TBrowserForm* panel = activeBrowser();
@@ -154,8 +190,12 @@ void TMainForm::CopyOrMove(int kind, bool sameFolder)
                                                                     context_.settings.mainForm.GeneralCheckContainer);
             request.basket = basketCopy.get();
         }
+        // A move can be taken back; copies and sends to the Basket change no file of the user's.
+        std::optional<undo::TUndoRecorder> recorder;
+        if (request.kind == fileops::OperationKind::Move) request.undo = &recorder.emplace(undo::UndoKind::Move);
         const fileops::FileOperationRun run = fileops::StartFileOperation(request, walk, host);
         BusyFlag = false;
+        if (recorder) showUndoNotes(*recorder);
         if (!run.focusName.empty()) panel->ownState().FocusName = run.focusName;
     } else {
         walk.UndoImplicitChoice();
@@ -198,8 +238,12 @@ void TMainForm::DeleteChosen(bool permanently)
         panel->ownState().FocusName.assign(1, char(1));
         BusyFlag = true;
         GuiOperationHost host(walk, this);
+        std::optional<undo::TUndoRecorder> recorder;
+        if (request.kind == fileops::OperationKind::Delete && (request.options & kGeneralDeleteToTrash) != 0)
+            request.undo = &recorder.emplace(undo::UndoKind::Trash);
         fileops::StartFileOperation(request, walk, host);
         BusyFlag = false;
+        if (recorder) showUndoNotes(*recorder);
     } else {
         walk.UndoImplicitChoice();
     }

@@ -597,7 +597,11 @@ void TMainForm::registerTools()
     // In the order of the mode buttons after the browser's: Finder, Renamer, Replacer, Batch.
     auto* finder = new TFinderForm(*host, context_.ini);
     auto* renamer = new TRenamerForm(*host, context_.ini);
-    if (QMenu* file = menuNamed("mnuFile")) file->addAction(renamer->undoAction());
+    if (QMenu* file = menuNamed("mnuFile")) {
+        file->addAction(renamer->undoAction());
+        QAction* undo = addItem(file, "mnuUndoLastOperation", 705);
+        connect(undo, &QAction::triggered, this, &TMainForm::UndoLastOperation);
+    }
     auto* replacer = new TReplacerForm(*host, context_.ini);
     auto* batch = new TBatchReplacerForm(*host, context_.ini);
     tools_.add(pnlUtil_, finder, finder, TFinderForm::kTextBase, modes[1]);

@@ -26,6 +26,10 @@ class QPushButton;
 class QToolBar;
 class QToolButton;
 
+namespace vrx::undo {
+class TUndoRecorder;
+}
+
 namespace vrx::gui {
 
 class TVRXSplitterMouse;
@@ -87,6 +91,11 @@ public:
     void MakeDirectory();
     void EditNewFile();
     void SelectByResult(std::uint32_t status);
+    // Takes back the newest replace, batch, move or delete to the trash that can be taken back,
+    // and tells what was put back and what was left as it is, with why.
+    void UndoLastOperation();
+    // Tests read the report instead of a message box.
+    std::function<void(const QString& report)> showUndoReport;
     void ChooseGroup(bool choose, bool all);
     void CustomFilter();
     void AllFiles();
@@ -135,6 +144,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Ends a run's undo journal and says which files cannot be taken back.
+    void showUndoNotes(undo::TUndoRecorder& recorder);
     void createActions();
     void connectCommands();
     void createMenus();

@@ -1,5 +1,5 @@
 #pragma once
-// The main window's own interface texts (ids 408..469 and 700..704) with their English
+// The main window's own interface texts (ids 408..469 and 700..708) with their English
 // defaults; the translator holds them, a language file may override them.
 
 #include <utility>
@@ -26,6 +26,8 @@ inline constexpr MainText kMainTexts[] = {
     {465, "Tutorials"}, {466, "Pl&ug-ins"}, {467, "Get new plug-ins"}, {468, "What is plug-in"},
     {469, "Add to Favorites"}, {700, "Browser"}, {701, "Browse the files"}, {702, "Send to Basket"},
     {703, "Save Basket list to file..."}, {704, "Load Basket list from file..."},
+    {705, "Undo last operation"}, {706, "There is no operation to undo."}, {707, "Files put back:"},
+    {708, "Files left as they are:"},
     // Tool names and hints until the tool windows register their own.
     {800, "Finder"}, {801, "Find files by name, date, size, attributes, duplicates and content"},
     {1800, "Renamer"}, {1801, "Give many files new names at once"},

@@ -1,5 +1,10 @@
 #include "gui/tools/ToolWidgets.h"
 
+#include "gui/base/ToolHost.h"
+#include "undo/UndoRecorder.h"
+
+#include <QStringList>
+
 #include "gui/controls/MoxComboBox.h"
 
 #include <QApplication>
@@ -81,6 +86,14 @@ ToolPageFrame MakeToolPageFrame(QWidget* page, const char* objectName)
     frame.title = new ToolTitleBar(page);
     frame.layout->addWidget(frame.title);
     return frame;
+}
+
+void ShowUndoNotes(ToolHost& host, undo::TUndoRecorder& recorder)
+{
+    recorder.Finish();
+    QStringList notes;
+    for (const std::string& note : recorder.Notes()) notes << QString::fromStdString(note);
+    if (!notes.isEmpty()) ToolMessage(host, QMessageBox::Warning, notes.join('\n'));
 }
 
 }  // namespace vrx::gui

@@ -15,6 +15,10 @@
 #include <string>
 #include <vector>
 
+namespace vrx::undo {
+class TUndoRecorder;
+}
+
 class QComboBox;
 
 namespace vrx::gui {
@@ -57,5 +61,9 @@ struct ToolPageFrame {
     ToolTitleBar* title = nullptr;
 };
 ToolPageFrame MakeToolPageFrame(QWidget* page, const char* objectName);
+
+class ToolHost;
+// Ends a run's undo journal and tells the user which files the run cannot take back, and why.
+void ShowUndoNotes(ToolHost& host, undo::TUndoRecorder& recorder);
 
 }  // namespace vrx::gui

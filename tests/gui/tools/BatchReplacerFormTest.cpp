@@ -1,5 +1,6 @@
 #include "jobs/BatchReplacer.h"
 #include "tables/TextTable.h"
+#include "gui/results/ResultsTableModel.h"
 #include "gui/results/ViewRenReplacer.h"
 #include "gui/tools/batch/BatchReplacerForm.h"
 
@@ -21,6 +22,14 @@ using namespace vrx::gui;
 using vrx::test::ToolTestHost;
 
 namespace {
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
 
 struct Fixture {
     ToolTestHost host;
@@ -61,6 +70,7 @@ private slots:
     void loadErrorKeepsTheGridAndSaveProposesTheTableName();
     void startChecksTheTableThenRunsOverTheChosenFiles();
     void startSelectsTheFirstInvalidRow();
+    void previewShowsTheChangedLinesAndStartRunsTheTableItShowed();
 };
 
 void BatchReplacerFormTest::refusedFindTextSelectsFromOneBeforeTheError()
@@ -205,6 +215,37 @@ void BatchReplacerFormTest::startSelectsTheFirstInvalidRow()
     QCOMPARE(f.child<QTableWidget>("sgBatch")->currentRow(), 1);
     QCOMPARE(f.find()->currentText(), QString("bad#300#"));
     QCOMPARE(f.find()->lineEdit()->selectedText(), QString("0#"));
+}
+
+void BatchReplacerFormTest::previewShowsTheChangedLinesAndStartRunsTheTableItShowed()
+{
+    vrx::test::TempDir dir;
+    dir.write("notes.txt", "first\ncat and dog\n");
+    Fixture f;
+    f.host.readFolder(dir.path());
+    f.add("cat", "#FN#");   // a file macro: the preview's copy must answer to the file's own name
+    f.add("dog", "bird");
+    QVERIFY(f.form.CanStart(&f.host.panel));
+    std::string duringPreview, afterRun;
+    QString pane;
+    int windows = 0;
+    f.host.modal = [&](QDialog& d) {
+        auto& view = static_cast<TViewRenReplacer&>(d);
+        vrx::test::waitFor([&] { return view.runFinished(); });
+        if (++windows == 2) return 0;
+        duringPreview = readFile(dir / "notes.txt");
+        view.infoGrid()->setCurrentIndex(view.rowsModel()->index(0, 0));
+        pane = view.changesText();
+        f.add("first", "changed after the preview");
+        view.startReplaceButton()->click();
+        return 0;
+    };
+    f.child<QPushButton>("btnPreview")->click();
+    QCOMPARE(windows, 2);
+    QCOMPARE(duringPreview, std::string("first\ncat and dog\n"));
+    QVERIFY2(pane.contains("- cat and dog") && pane.contains("+ notes and bird") && !pane.contains("first"),
+             qPrintable(pane));
+    QCOMPARE(readFile(dir / "notes.txt"), std::string("first\nnotes and bird\n"));
 }
 
 VRX_GUI_TEST_MAIN(BatchReplacerFormTest)

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 
 #include <filesystem>
 #include <fstream>
@@ -60,6 +61,7 @@ private slots:
     void regularExpressionBoxReplacesByTheExpression();
     void abortAsksThenStopsAndKeepsTheRows();
     void statusCellsAreColouredByTheirMarker();
+    void previewChangesNothingShowsTheLinesAndStartRunsExactlyIt();
 };
 
 void ReplacerFormTest::modeRadiosSetTheBoxesAndPanels_data()
@@ -322,6 +324,66 @@ void ReplacerFormTest::statusCellsAreColouredByTheirMarker()
     QCOMPARE(grid.index(last, 5).data(Qt::ToolTipRole).toString(), QString("failed\nopening the file: Permission denied"));
     QCOMPARE(grid.index(last, 0).data(Qt::ToolTipRole).toString(), QString("/g\nopening the file: Permission denied"));
     QCOMPARE(grid.index(0, 5).data(Qt::ToolTipRole).toString(), QString("failed"));
+}
+
+void ReplacerFormTest::previewChangesNothingShowsTheLinesAndStartRunsExactlyIt()
+{
+    vrx::test::TempDir dir;
+    const std::string a = "keep\none abc\nkeep\n";
+    dir.write("a.txt", a);
+    dir.write("b.txt", "nothing here\n");
+    dir.write("c.docx", "not really a document, abc");
+    Fixture f;
+    f.host.readFolder(dir.path());
+    f.type("memFind", "abc");
+    f.type("mmReplace", "xyz");
+    QVERIFY(f.form.CanStart(&f.host.panel));
+
+    int windows = 0;
+    bool unchangedOnDisk = false;
+    QString caption, paneA, htmlA, paneB, paneDoc;
+    std::vector<results::TRow> realRows;
+    bool modes[2] = {};
+    f.host.modal = [&](QDialog& d) {
+        auto& view = static_cast<TViewRenReplacer&>(d);
+        vrx::test::waitFor([&] { return view.runFinished(); });
+        modes[std::min(windows, 1)] = view.previewing();
+        if (++windows == 2) {
+            realRows = view.model().Rows();
+            return 0;
+        }
+        caption = view.windowTitle();
+        unchangedOnDisk = readFile(dir / "a.txt") == a;
+        auto select = [&](const std::string& name) {
+            const auto& rows = view.model().Rows();
+            for (std::size_t r = 1; r < rows.size(); ++r)
+                if (rows[r][0] == dir / name) view.infoGrid()->setCurrentIndex(view.rowsModel()->index(int(r) - 1, 0));
+            return view.changesText();
+        };
+        paneA = select("a.txt");
+        htmlA = view.changesHtml();
+        paneB = select("b.txt");
+        paneDoc = select("c.docx");
+        // What the form says now is not what was previewed: the real run must not take it.
+        f.type("memFind", "keep");
+        view.startReplaceButton()->click();
+        return 0;
+    };
+    f.form.findChild<QPushButton*>("btnPreview")->click();
+
+    QCOMPARE(windows, 2);
+    QVERIFY(modes[0] && !modes[1]);
+    QVERIFY(caption.endsWith(" - Preview: no file is changed"));
+    QVERIFY(unchangedOnDisk);
+    QVERIFY2(paneA.contains("- one abc") && paneA.contains("+ one xyz") && !paneA.contains("keep"), qPrintable(paneA));
+    QVERIFY(paneA.indexOf("2") < paneA.indexOf("- one abc"));   // the line's number
+    QVERIFY(htmlA.contains("#ffd7d5") && htmlA.contains("#ccffd8"));
+    QCOMPARE(paneB, QString("No line of this file changes."));
+    QCOMPARE(paneDoc, QString("(document)"));
+    QCOMPARE(readFile(dir / "a.txt"), std::string("keep\none xyz\nkeep\n"));
+    QCOMPARE(readFile(dir / "b.txt"), std::string("nothing here\n"));
+    QCOMPARE(realRows.size(), std::size_t(4));   // the same three files
+    QCOMPARE(f.host.busyChanges, (std::vector<bool>{true, true, false}));
 }
 
 void ReplacerFormTest::regularExpressionBoxReplacesByTheExpression()

@@ -1,5 +1,6 @@
 // The engines' headers name a method the way Qt spells a keyword: they come before Qt's.
 #include "jobs/BatchReplacer.h"
+#include "jobs/PreviewChanges.h"
 #include "jobs/OfficeBatchEngines.h"
 #include "lobridge/SuiteEngines.h"
 #include "tables/LoadTable.h"
@@ -10,9 +11,11 @@
 #include "core/PackedValues.h"
 #include "core/Settings.h"
 #include "gui/controls/MoxComboBox.h"
+#include "gui/base/UiText.h"
 #include "gui/results/ViewRenReplacer.h"
 #include "gui/tools/ToolWidgets.h"
 #include "panels/ChosenWalk.h"
+#include "undo/UndoRecorder.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -134,10 +137,14 @@ TBatchReplacerForm::TBatchReplacerForm(ToolHost& host, IniFile& ini, QWidget* pa
     btnStartOperation_ = new QPushButton(this);
     btnStartOperation_->setObjectName("btnStartOperation");
     btnStartOperation_->setEnabled(false);
+    btnPreview_ = new QPushButton(this);
+    btnPreview_->setObjectName("btnPreview");
+    btnPreview_->setEnabled(false);
     btnHelpF_ = new QPushButton(this);
     btnHelpF_->setObjectName("btnHelpF");
     buttons->addStretch();
     buttons->addWidget(btnStartOperation_);
+    buttons->addWidget(btnPreview_);
     buttons->addWidget(btnHelpF_);
     buttons->addStretch();
     layout->addLayout(buttons);
@@ -149,6 +156,7 @@ TBatchReplacerForm::TBatchReplacerForm(ToolHost& host, IniFile& ini, QWidget* pa
     connect(btnLoad_, &QPushButton::clicked, this, &TBatchReplacerForm::btnLoadClick);
     connect(btnSave_, &QPushButton::clicked, this, &TBatchReplacerForm::btnSaveClick);
     connect(btnStartOperation_, &QPushButton::clicked, this, &TBatchReplacerForm::btnStartOperationClick);
+    connect(btnPreview_, &QPushButton::clicked, this, &TBatchReplacerForm::btnPreviewClick);
     connect(btnHelpF_, &QPushButton::clicked, this, &TBatchReplacerForm::ShowHelp);
     connect(sgBatch_, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
         if (!filling_ && row >= 0) sgBatchSelectCell(row);
@@ -171,6 +179,7 @@ void TBatchReplacerForm::Initialize()
     Translate(base_);
     btnStartOperation_->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
     btnHelpF_->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    btnPreview_->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
 }
 
 void TBatchReplacerForm::RegisterDefaultTexts(int base)
@@ -187,6 +196,7 @@ void TBatchReplacerForm::Translate(int base)
     pnlNameTools_->setText(uiText(base));
     btnStartOperation_->setText(uiText(base + 2));
     btnHelpF_->setText(uiText(base + 3));
+    btnPreview_->setText(uiText(1407));
     lblFind_->setText(uiText(base + 4));
     lblReplace_->setText(uiText(base + 5));
     chkCaseSensitive_->setText(uiText(base + 6));
@@ -228,8 +238,9 @@ bool TBatchReplacerForm::CanStart(const TstateOfBrowser* source)
     btnSave_->setEnabled(rows);
     sgBatch_->setEnabled(rows);
     const bool can = rows && source != nullptr && source->ChosenFileCount > 0;
-    if (!can && btnStartOperation_->hasFocus()) sgBatch_->setFocus();
+    if (!can && (btnStartOperation_->hasFocus() || btnPreview_->hasFocus())) sgBatch_->setFocus();
     btnStartOperation_->setEnabled(can);
+    btnPreview_->setEnabled(can);
     for (TMoxComboBox* box : {cmbFindString_, cmbReplaceString_})
         if (!box->hasFocus() && box->lineEdit() != nullptr) box->lineEdit()->deselect();
     return can;
@@ -398,9 +409,13 @@ void TBatchReplacerForm::btnSaveClick()
     host_.updateStartAction();
 }
 
-void TBatchReplacerForm::btnStartOperationClick()
+void TBatchReplacerForm::btnStartOperationClick() { StartRun(false); }
+
+void TBatchReplacerForm::btnPreviewClick() { StartRun(true); }
+
+void TBatchReplacerForm::StartRun(bool preview)
 {
-    tables::TReplacementTable table = Table();
+    const tables::TReplacementTable table = Table();
     tables::CompileResult compiled = tables::CompileTable(table);
     if (compiled.errorRow >= 0) {
         sgBatch_->setCurrentCell(compiled.errorRow, 0);
@@ -423,6 +438,29 @@ void TBatchReplacerForm::btnStartOperationClick()
     }
     const bool backup = chkbcopy_->isChecked();
     parameters_.SetDefault("CreateBackUpCopy", BoolToText(backup));
+    if (!preview) {
+        RunResultsWindow(walk, table, *compiled.block, backup, nullptr, nullptr);
+    } else {
+        // The real run gets the very table and files the preview showed.
+        std::vector<TChosenFile> files;
+        jobs::TPreviewChanges changes;
+        if (RunResultsWindow(walk, table, *compiled.block, backup, &changes, &files)) {
+            jobs::TReplayedFiles replay(std::move(files), walk);
+            RunResultsWindow(replay, table, *compiled.block, backup, nullptr, nullptr);
+        }
+    }
+    host_.setBusy(false);
+    walk.EndChosenFiles();
+    host_.refreshPanels();
+}
+
+bool TBatchReplacerForm::RunResultsWindow(ChosenFileSource& source, const tables::TReplacementTable& table,
+                                          const batch::TBatchBlock& block, bool backup, jobs::TPreviewChanges* changes,
+                                          std::vector<TChosenFile>* files)
+{
+    // A real run can be taken back; its journal ends after the worker has.
+    std::optional<undo::TUndoRecorder> recorder;
+    bool start = false;
     {
         // Declared so that the view (which joins the worker's thread) goes first.
         std::unique_ptr<batch::TBatchReplacer> worker;
@@ -433,22 +471,20 @@ void TBatchReplacerForm::btnStartOperationClick()
         view.setWindowTitle(uiText(base_ + 1));
         view.setSaveResultsVisible(true);
         view.SetResultsMode(results::kReplaceRun);
-        windowHost = std::make_unique<ResultsWindowHost>(view, walk);
-        worker = std::make_unique<batch::TBatchReplacer>(*windowHost, std::move(table), std::move(*compiled.block), backup);
+        windowHost = std::make_unique<ResultsWindowHost>(view, source);
+        worker = std::make_unique<batch::TBatchReplacer>(*windowHost, table, block, backup);
         worker->DetectUtf16WithoutMark = host_.codePages().DetectUtf16WithoutMark;
         documents = std::make_unique<batch::TOfficeBatchEngines>(&worker->StopFlag(), backup, &parameters_);
         suiteDocuments = std::make_unique<lobridge::TSuiteBatchEngines>(&worker->StopFlag(), backup, documents.get(),
                                                                           &parameters_);
         worker->SetDocumentEngines(suiteDocuments.get());
+        SetRunKind(view, *windowHost, *worker, changes, recorder, undo::UndoKind::Batch);
         batch::TBatchReplacer* w = worker.get();
         view.startWorker([w] { return w->Run(); }, [w] { w->Terminate(); });
-        host_.setBusy(true);
-        if (onResultsWindow) onResultsWindow(view);
-        host_.ui.runModal(view);
+        start = ShowRunWindow(host_, view, *windowHost, onResultsWindow, files);
     }
-    host_.setBusy(false);
-    walk.EndChosenFiles();
-    host_.refreshPanels();
+    if (recorder) ShowUndoNotes(host_, *recorder);
+    return start;
 }
 
 bool TBatchReplacerForm::eventFilter(QObject* watched, QEvent* event)

@@ -2,6 +2,7 @@
 // The Batch Replacer's tool page: the table of find/replace pairs (added, changed and deleted
 // after their syntax check, loaded and saved as table files) and the start of a batch run.
 
+#include "batch/BatchBlock.h"
 #include "core/IniFile.h"
 #include "core/UserParameters.h"
 #include "gui/base/ToolPage.h"
@@ -9,6 +10,10 @@
 #include "tables/ReplacementTable.h"
 
 #include <QWidget>
+
+namespace vrx::jobs {
+class TPreviewChanges;
+}
 
 class QCheckBox;
 class QLabel;
@@ -64,6 +69,12 @@ private:
     void btnLoadClick();
     void btnSaveClick();
     void btnStartOperationClick();
+    void btnPreviewClick();
+    void StartRun(bool preview);
+    // One results window over source; with changes, a preview. True when the preview's
+    // "Start Replace" asked for the real run (files: those the preview was handed).
+    bool RunResultsWindow(ChosenFileSource& source, const tables::TReplacementTable& table, const batch::TBatchBlock& block,
+                          bool backup, jobs::TPreviewChanges* changes, std::vector<TChosenFile>* files);
     void sgBatchSelectCell(int row);
     void setRows(int count);
     void layoutColumns();
@@ -92,6 +103,7 @@ private:
     QTableWidget* sgBatch_ = nullptr;
     QCheckBox* chkbcopy_ = nullptr;
     QPushButton* btnStartOperation_ = nullptr;
+    QPushButton* btnPreview_ = nullptr;
     QPushButton* btnHelpF_ = nullptr;
     bool filling_ = false;
 };

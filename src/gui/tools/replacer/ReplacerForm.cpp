@@ -1,13 +1,16 @@
 // The engines' headers name a method the way Qt spells a keyword: they come before Qt's.
 #include "core/Settings.h"
+#include "jobs/PreviewChanges.h"
 #include "jobs/Replacer.h"
 #include "jobs/OfficeEngines.h"
 #include "lobridge/SuiteEngines.h"
 #include "gui/tools/replacer/ReplacerForm.h"
 
+#include "gui/base/UiText.h"
 #include "gui/results/ViewRenReplacer.h"
 #include "gui/tools/ToolWidgets.h"
 #include "panels/ChosenWalk.h"
+#include "undo/UndoRecorder.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -127,16 +130,21 @@ TReplacerForm::TReplacerForm(ToolHost& host, IniFile& ini, QWidget* parent) : QW
     auto* buttons = new QHBoxLayout;
     btnStartOperation_ = new QPushButton(this);
     btnStartOperation_->setObjectName("btnStartOperation");
+    btnPreview_ = new QPushButton(this);
+    btnPreview_->setObjectName("btnPreview");
     btnHelpReplacer_ = new QPushButton(this);
     btnHelpReplacer_->setObjectName("btnHelpReplacer");
     buttons->addStretch();
     buttons->addWidget(btnStartOperation_);
+    buttons->addWidget(btnPreview_);
     buttons->addWidget(btnHelpReplacer_);
     buttons->addStretch();
     layout->addLayout(buttons);
     connect(btnStartOperation_, &QPushButton::clicked, this, &TReplacerForm::btnStartOperationClick);
+    connect(btnPreview_, &QPushButton::clicked, this, &TReplacerForm::btnPreviewClick);
     connect(btnHelpReplacer_, &QPushButton::clicked, this, &TReplacerForm::ShowHelp);
     btnStartOperation_->setEnabled(false);
+    btnPreview_->setEnabled(false);
     setMinimumSize(280, 420);
 }
 
@@ -146,6 +154,7 @@ void TReplacerForm::Initialize()
 {
     btnStartOperation_->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
     btnHelpReplacer_->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    btnPreview_->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     Translate(base_);
 }
 
@@ -174,6 +183,7 @@ void TReplacerForm::Translate(int base)
     rbJustFind_->setText(uiText(base + 16));
     btnStartOperation_->setText(uiText(base + 17));
     btnHelpReplacer_->setText(uiText(base + 18));
+    btnPreview_->setText(uiText(1407));
 }
 
 void TReplacerForm::LoadSettings()
@@ -245,8 +255,9 @@ jobs::TReplaceInput TReplacerForm::ReplaceInput() const
 bool TReplacerForm::CanStart(const TstateOfBrowser* source)
 {
     const bool can = !memFind_->toPlainText().isEmpty() && source != nullptr && source->ChosenFileCount != 0;
-    if (!can && btnStartOperation_->hasFocus()) rbReplace_->setFocus();
+    if (!can && (btnStartOperation_->hasFocus() || btnPreview_->hasFocus())) rbReplace_->setFocus();
     btnStartOperation_->setEnabled(can);
+    btnPreview_->setEnabled(can);
     return can;
 }
 
@@ -256,7 +267,11 @@ void TReplacerForm::ShowHelp() { host_.showHelp("::/REPLACER.htm"); }
 
 void TReplacerForm::SetAlignPanelVisible(bool visible) { pnlAlign_->setVisible(visible); }
 
-void TReplacerForm::btnStartOperationClick()
+void TReplacerForm::btnStartOperationClick() { StartRun(false); }
+
+void TReplacerForm::btnPreviewClick() { StartRun(true); }
+
+void TReplacerForm::StartRun(bool preview)
 {
     panels::TChosenWalk walk(host_.walkHost());
     // The walk does not refuse an empty choice by itself; a run over nothing is no run.
@@ -265,13 +280,13 @@ void TReplacerForm::btnStartOperationClick()
         ToolMessage(host_, QMessageBox::Information, uiText(39));
         return;
     }
-    StartSimpleReplace(walk);
+    StartSimpleReplace(walk, preview);
     host_.setBusy(false);
     walk.EndChosenFiles();
     host_.refreshPanels();
 }
 
-void TReplacerForm::StartSimpleReplace(ChosenFileSource& source)
+void TReplacerForm::StartSimpleReplace(ChosenFileSource& source, bool preview)
 {
     if (memFind_->toPlainText().isEmpty()) {
         ToolMessage(host_, QMessageBox::Information, uiText(19));
@@ -286,28 +301,48 @@ void TReplacerForm::StartSimpleReplace(ChosenFileSource& source)
         ToolMessage(host_, QMessageBox::Critical, QString::fromStdString(e.what()));
         return;
     }
+    if (!preview) {
+        RunResultsWindow(source, job, input.Mode, nullptr, nullptr);
+        return;
+    }
+    // The real run gets the very job and files the preview showed, whatever the form says now.
+    std::vector<TChosenFile> files;
+    jobs::TPreviewChanges changes;
+    if (!RunResultsWindow(source, job, input.Mode, &changes, &files)) return;
+    jobs::TReplayedFiles replay(std::move(files), source);
+    RunResultsWindow(replay, job, input.Mode, nullptr, nullptr);
+}
 
-    // Declared so that the view (which joins the worker's thread) goes first.
-    std::unique_ptr<jobs::TReplacer> worker;
-    std::unique_ptr<ResultsWindowHost> windowHost;
-    TViewRenReplacer view(host_);
-    view.setWindowTitle(uiText(base_ + 1));
-    view.setSaveResultsVisible(true);
-    if (input.Mode == 128) view.appendCaption(uiText(8));
-    view.SetResultsMode(results::kReplaceRun);
-    windowHost = std::make_unique<ResultsWindowHost>(view, source);
-    worker = std::make_unique<jobs::TReplacer>(*windowHost, std::move(job), parameters_.get(),
-                                               lobridge::WithOfficeSuite(jobs::OfficeDocumentFactory));
-    jobs::TReplacer* w = worker.get();
-    view.startWorker([w] { w->Execute(); return w->FinalState(); }, [w] { w->Terminate(); },
-                     [w] {
-                         const std::int64_t size = w->CurrentFileSize();
-                         return size > 0 ? QString("%1%").arg(100 * w->CurrentFileDone() / size) : QString();
-                     });
-    host_.setBusy(true);
-    if (onResultsWindow) onResultsWindow(view);
-    host_.ui.runModal(view);
-    // The view's destructor stops and joins the worker's thread before the worker goes.
+bool TReplacerForm::RunResultsWindow(ChosenFileSource& source, const jobs::TReplaceJob& job, int mode,
+                                     jobs::TPreviewChanges* changes, std::vector<TChosenFile>* files)
+{
+    // A real run can be taken back; its journal ends after the worker has.
+    std::optional<undo::TUndoRecorder> recorder;
+    bool start = false;
+    {
+        // Declared so that the view (which joins the worker's thread) goes first.
+        std::unique_ptr<jobs::TReplacer> worker;
+        std::unique_ptr<ResultsWindowHost> windowHost;
+        TViewRenReplacer view(host_);
+        view.setWindowTitle(uiText(base_ + 1));
+        view.setSaveResultsVisible(true);
+        if (mode == 128) view.appendCaption(uiText(8));
+        view.SetResultsMode(results::kReplaceRun);
+        windowHost = std::make_unique<ResultsWindowHost>(view, source);
+        worker = std::make_unique<jobs::TReplacer>(*windowHost, job, parameters_.get(),
+                                                   lobridge::WithOfficeSuite(jobs::OfficeDocumentFactory));
+        SetRunKind(view, *windowHost, *worker, changes, recorder, undo::UndoKind::Replace);
+        jobs::TReplacer* w = worker.get();
+        view.startWorker([w] { w->Execute(); return w->FinalState(); }, [w] { w->Terminate(); },
+                         [w] {
+                             const std::int64_t size = w->CurrentFileSize();
+                             return size > 0 ? QString("%1%").arg(100 * w->CurrentFileDone() / size) : QString();
+                         });
+        start = ShowRunWindow(host_, view, *windowHost, onResultsWindow, files);
+        // The view's destructor stops and joins the worker's thread before the worker goes.
+    }
+    if (recorder) ShowUndoNotes(host_, *recorder);
+    return start;
 }
 
 }  // namespace vrx::gui

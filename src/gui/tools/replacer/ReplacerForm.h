@@ -11,6 +11,8 @@
 
 namespace vrx::jobs {
 struct TReplaceInput;
+struct TReplaceJob;
+class TPreviewChanges;
 }
 
 class QCheckBox;
@@ -53,7 +55,13 @@ public:
 private:
     void modeClicked(QRadioButton* button);
     void btnStartOperationClick();
-    void StartSimpleReplace(ChosenFileSource& source);
+    void btnPreviewClick();
+    void StartRun(bool preview);
+    void StartSimpleReplace(ChosenFileSource& source, bool preview);
+    // One results window over source; with changes, a preview. True when the preview's
+    // "Start Replace" asked for the real run (files: those the preview was handed).
+    bool RunResultsWindow(ChosenFileSource& source, const jobs::TReplaceJob& job, int mode,
+                          jobs::TPreviewChanges* changes, std::vector<TChosenFile>* files);
 
     ToolHost& host_;
     IniFile& ini_;
@@ -85,6 +93,7 @@ private:
     QPlainTextEdit* memEnding_ = nullptr;
     QCheckBox* chkBkCopy_ = nullptr;
     QPushButton* btnStartOperation_ = nullptr;
+    QPushButton* btnPreview_ = nullptr;
     QPushButton* btnHelpReplacer_ = nullptr;
 };
 
