@@ -128,7 +128,7 @@ private slots:
             const char* goneTo;   // where the file is after the run; empty: only in the trash
         } cases[] = {
             {"move with F6", [](Commands& c) { c.key(Qt::Key_F6); }, "b/f.txt"},
-            {"delete to the trash", [](Commands& c) { c.form->DeleteChosen(true); }, ""},
+            {"delete to the trash", [](Commands& c) { c.form->DeleteChosen(false); }, ""},   // the trash option is on
         };
         for (const auto& t : cases) {
             Commands c;
