@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Speed of `vrx find` next to the tools people use for the same searches, in one run:
 #   content: a literal over ~1 GiB of mixed files (copies of /usr/share and /usr/include plus
-#            UTF-16 copies of some headers) against `rg -l -F -uuu -j1` and `grep -rlF`;
+#            UTF-16 copies of some headers) against `rg -l -F -uuu` with its default threads
+#            and with -j1, and `grep -rlF`; vrx with its default threads and with one;
 #   names:   a mask over 500 000 entries against `find -iname` and `fd -HI -g`.
 # Usage: bench/find_bench.sh [path to vrx]   (default: build/bin/vrx)
 # Needs hyperfine, ripgrep and fd-find (installed with apt when missing). Prints the
@@ -57,6 +58,7 @@ echo "files with '$literal': grep $(wc -l < "$work/grep.txt"), vrx $(wc -l < "$w
 hyperfine --warmup 1 --runs 5 --export-json "$results/content.json" \
   -n "vrx find (1 thread)" "$vrx find --text $literal --case --hidden --threads 1 $tree" \
   -n "vrx find" "$vrx find --text $literal --case --hidden $tree" \
+  -n "rg" "rg -l -F -uuu $literal $tree" \
   -n "rg -j1" "rg -l -F -uuu -j1 $literal $tree" \
   -n "grep -rlF" "grep -rlF $literal $tree"
 hyperfine --warmup 1 --runs 5 --export-json "$results/content-nocase.json" \
@@ -98,8 +100,10 @@ def means(name):
         return {r["command"]: r["mean"] for r in json.load(f)["results"]}
 c = means("content.json"); i = means("content-nocase.json"); n = means("names.json")
 print("\nratios (mean time / reference; below 1 is faster):")
-print("  content, 1 thread   / rg -j1    : %.2f" % (c["vrx find (1 thread)"] / c["rg -j1"]))
+print("  content, 1 thread   / rg -j1    : %.2f   (target <= 1.1)" % (c["vrx find (1 thread)"] / c["rg -j1"]))
 print("  content, threads    / rg -j1    : %.2f" % (c["vrx find"] / c["rg -j1"]))
+print("  content, threads    / rg        : %.2f   (target <= 1.3, both default threads)" % (c["vrx find"] / c["rg"]))
+print("  content, threads    / 1 thread  : %.2f   (must stay <= 1)" % (c["vrx find"] / c["vrx find (1 thread)"]))
 print("  content, 1 thread   / grep -rlF : %.2f" % (c["vrx find (1 thread)"] / c["grep -rlF"]))
 print("  no case, 1 thread   / rg -i -j1 : %.2f" % (i["vrx find -i (1 thread)"] / i["rg -i -j1"]))
 print("  names               / find      : %.2f" % (n["vrx find"] / n["find -iname"]))

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Plain replace, measured side by side in one run: `vrx replace` on a 512 MiB text file with
 # rare matches against GNU `sed -i` doing the same replace and against `cp` of the file (the
-# cost of reading and writing it once; `cp` + `sync FILE` adds the flush vrx always does).
+# cost of reading and writing it once; `cp` + `sync FILE` adds the flush vrx always does);
+# the same file without the text against `rg -c -F` and `cat` (reading it is all there is).
 # Then the peak memory of `vrx replace` on a 2 GiB file.
 #   bench/replace.sh            (RUNS=N for more runs, VRX=path for another binary,
 #                                TMPDIR for another file system)
@@ -10,7 +11,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 top=$(dirname "$here")
 vrx=${VRX:-$top/build/bin/vrx}
 runs=${RUNS:-5}
-for tool in hyperfine /usr/bin/time python3 sed cp; do
+for tool in hyperfine /usr/bin/time python3 sed cp rg; do
   command -v "$tool" >/dev/null || { echo "missing: $tool (apt-get install hyperfine time)" >&2; exit 2; }
 done
 [ -x "$vrx" ] || { echo "build vrx first: $vrx" >&2; exit 2; }
@@ -36,14 +37,25 @@ hyperfine --warmup 1 --runs "$runs" --export-json "$work/replace.json" \
   --prepare "$fresh" -n "cp" "cp $work/base.txt $work/c.txt" \
   --prepare "$fresh" -n "cp + sync" "cp $work/base.txt $work/c.txt && sync $work/c.txt"
 
-python3 - "$work/replace.json" <<'PY'
+# A file without the text: vrx only reads it (nothing is created), so the floor is reading it.
+cp "$work/base.txt" "$work/w.txt"
+hyperfine --warmup 1 --runs "$runs" --ignore-failure --export-json "$work/nomatch.json" \
+  -n "vrx replace (no match)" "$vrx replace --find zqxjkvwy --with X --case --quiet $work/w.txt" \
+  -n "rg -c -F" "rg -c -F zqxjkvwy $work/w.txt" \
+  -n "cat" "cat $work/w.txt"
+cmp "$work/base.txt" "$work/w.txt" || { echo "a run without a match changed the file" >&2; exit 1; }
+
+python3 - "$work/replace.json" "$work/nomatch.json" <<'PY'
 import json, sys
 r = {x["command"]: x["mean"] for x in json.load(open(sys.argv[1]))["results"]}
 v, vi, s, c, cs = r["vrx replace"], r["vrx replace (ignore case)"], r["sed -i"], r["cp"], r["cp + sync"]
 print(f"\nsed -i / vrx replace:              {s / v:6.2f}x faster   (target >= 5)")
 print(f"sed -i / vrx replace (ignore case): {s / vi:6.2f}x faster")
 print(f"vrx replace / cp:                   {v / c:6.2f}x the time (target <= 1.3)")
-print(f"vrx replace / (cp + sync):          {v / cs:6.2f}x the time")
+print(f"vrx replace / (cp + sync):          {v / cs:6.2f}x the time (target <= 1.15)")
+n = {x["command"]: x["mean"] for x in json.load(open(sys.argv[2]))["results"]}
+print(f"no match: vrx replace / rg -c -F:    {n['vrx replace (no match)'] / n['rg -c -F']:6.2f}x the time (target <= 1.3)")
+print(f"no match: vrx replace / cat:         {n['vrx replace (no match)'] / n['cat']:6.2f}x the time")
 PY
 
 echo

@@ -180,6 +180,8 @@ TFileRun::TFileRun(const TFileList& list, TPrintOptions print)
     : Source(list.Files), Printer(print), Host(Source, Model)
 {
     Model.SetResultsMode(results::kReplaceRun);
+    // The list keeps its reports in order, so changed files may wait for a group flush.
+    Host.LateResults = true;
     Host.OnOutcome = [this](const jobs::TFileOutcome& outcome) { Printer.Outcome(outcome); };
 }
 

@@ -58,7 +58,7 @@ constexpr const char* kHelp =
     "  --duplicates KIND      only files that have duplicates: name, size, name,size or content\n"
     "  --no-recurse           only the folders given, not their sub-folders\n"
     "  --hidden               also hidden and system files and folders\n"
-    "  --threads N            threads that read file contents (default: the processor count, at most 8)\n"
+    "  --threads N            threads that read file contents (default: the processor count, at most 4)\n"
     "  --lines                with --text: each line that holds TEXT as path:line:text, as grep -n\n"
     "                         writes it (with --json: \"path\", \"line\", \"text\"); a file found\n"
     "                         only in UTF-16 or inside a document gives its path alone\n"
@@ -235,7 +235,7 @@ int findCommand(int argc, char** argv)
     bool lines = false;
     bool regex = false;
     bool hidden = false;
-    int threads = static_cast<int>(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
+    int threads = finder::TFinder::DefaultScanThreads();
     std::vector<std::string> paths;
     bool modeGiven = false;
     std::string codePage = os::kDefaultAnsiCodePage;

@@ -140,36 +140,75 @@ bool TBaseReplacer::backupPossible(const std::string& target)
     return Fail(EngineReason(kNoBackupName));
 }
 
+bool TPendingRewrite::fail(TReason reason)
+{
+    if (reason_.empty()) reason_ = std::move(reason);
+    return false;
+}
+
+bool TPendingRewrite::place(bool flushed)
+{
+    const auto failSystem = [this](std::string_view operation) {
+        const int error = errno;
+        return fail(SystemReason(operation, error));
+    };
+    bool ok = temp_ && temp_->valid();
+    Backup backup;
+    if (ok && createBackup_)
+        ok = (os::backupNameFits(targetPath_) || fail(EngineReason(kNoBackupName))) &&
+             (takeBackup(targetPath_, backup) || failSystem("taking the backup"));
+    const bool backedUp = createBackup_ && ok;
+    // The flush (when not done already) may take long enough for a writer to come, so the file
+    // is looked at once more between it and the rename.
+    const auto unchanged = [this] {
+        if (!os::unchangedSince(opened_, source_.get(), targetPath_)) return fail(EngineReason(kChangedDuringRun));
+        if (undo_ != nullptr) undo_->KeepContent(targetPath_, temp_->path());
+        return true;
+    };
+    if (ok) ok = temp_->commit(nullptr, unchanged, flushed) || failSystem("replacing the file");
+    if (!ok && backedUp) os::unlink(backup.path.c_str());
+    // The backup is the old file under a new name and is meant to be edited freely; when it
+    // is a link, only touch its bits if no other name still shares them.
+    if (ok && createBackup_ && (sourceMode_ & S_IWUSR) == 0 && (backup.copied || sourceLinks_ == 1))
+        os::chmod(backup.path.c_str(), (sourceMode_ & 07777) | S_IWUSR);
+    discard();
+    return ok;
+}
+
+void TPendingRewrite::discard()
+{
+    if (temp_) temp_->discard();
+    temp_.reset();
+    source_.reset();
+}
+
 int TBaseReplacer::FinishReplace(TRewriteFiles& files, bool ok)
 {
+    pending_.reset();
     ok = ok && files.source_.valid() && (ReplaceCount == 0 || files.isOpen());
     if (ok && ReplaceCount > 0) {
         ok = unchangedSinceOpened(files);
         if (ok)
             ok = os::copyMetadata(files.source_.get(), files.temp_->fd()) ||
                  FailSystem("giving the new file the old one's permissions");
-        Backup backup;
-        const bool wantBackup = ok && CreateBackup;
-        if (wantBackup)
-            ok = backupPossible(files.targetPath_) &&
-                 (takeBackup(files.targetPath_, backup) || FailSystem("taking the backup"));
-        const bool backedUp = wantBackup && ok;
-        // The flush that puts the new content on disk is commit's own; it may take long enough
-        // for a writer to come, so the file is looked at once more between it and the rename.
-        if (ok)
-            ok = files.temp_->commit(nullptr,
-                                     [&] {
-                                         if (!unchangedSinceOpened(files)) return false;
-                                         if (Undo != nullptr) Undo->KeepContent(files.targetPath_, files.temp_->path());
-                                         return true;
-                                     }) ||
-                 FailSystem("replacing the file");
-        if (!ok && backedUp) os::unlink(backup.path.c_str());
-        // The backup is the old file under a new name and is meant to be edited freely; when it
-        // is a link, only touch its bits if no other name still shares them.
-        if (ok && wantBackup && (files.sourceMode_ & S_IWUSR) == 0 &&
-            (backup.copied || files.sourceLinks_ == 1))
-            os::chmod(backup.path.c_str(), (files.sourceMode_ & 07777) | S_IWUSR);
+    }
+    if (ok && ReplaceCount > 0) {
+        auto pending = std::make_unique<TPendingRewrite>();
+        pending->targetPath_ = files.targetPath_;
+        pending->opened_ = files.opened_;
+        pending->createBackup_ = CreateBackup;
+        pending->sourceMode_ = files.sourceMode_;
+        pending->sourceLinks_ = files.sourceLinks_;
+        pending->undo_ = Undo;
+        struct stat st {};
+        if (os::fstat(files.temp_->fd(), &st) == 0) pending->size_ = static_cast<std::int64_t>(st.st_size);
+        pending->temp_ = std::move(files.temp_);
+        pending->source_ = std::move(files.source_);
+        if (DeferPlacing) {
+            pending_ = std::move(pending);
+            return kResultSuccessful;
+        }
+        ok = pending->place(false) || Fail(pending->reason());
     }
     if (files.temp_) files.temp_->discard();
     files.temp_.reset();

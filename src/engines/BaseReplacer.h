@@ -46,6 +46,38 @@ private:
     struct stat opened_ {};   // the file as it was when opened, to see a change by someone else
 };
 
+// A rewrite whose new content is complete and carries the file's metadata, waiting to be put
+// in place (see TBaseReplacer::DeferPlacing).
+class TPendingRewrite {
+public:
+    int fd() const { return temp_ ? temp_->fd() : -1; }
+    std::int64_t size() const { return size_; }
+    // The file whose content changes (links resolved).
+    const std::string& targetPath() const { return targetPath_; }
+    // Takes the backup when one is wanted and renames the new content over the file, unless
+    // someone else changed the file meanwhile. flushed: the content is already on disk (else it
+    // is flushed first). False (with reason()) leaves the file as it was, with no backup; the
+    // new content is removed either way once this returns.
+    bool place(bool flushed);
+    // Gives up: the new content is removed, the file stays as it was.
+    void discard();
+    const TReason& reason() const { return reason_; }
+
+private:
+    friend class TBaseReplacer;
+    bool fail(TReason reason);
+    std::string targetPath_;
+    std::unique_ptr<os::TemporarySibling> temp_;
+    os::FileHandle source_;
+    struct stat opened_ {};
+    bool createBackup_ = false;
+    mode_t sourceMode_ = 0;
+    nlink_t sourceLinks_ = 0;
+    std::int64_t size_ = 0;
+    undo::TUndoRecorder* undo_ = nullptr;
+    TReason reason_;
+};
+
 class TBaseReplacer {
 public:
     // owner: the worker's stop flag, or null when nothing can stop the engine.
@@ -57,6 +89,12 @@ public:
     std::int64_t ReplaceCount = 0;  // replacements (or occurrences) in the file in hand
     // When set, the bytes of the file in hand read so far, for a progress display to poll.
     std::atomic<std::int64_t>* Progress = nullptr;
+    // When set, FinishReplace does not flush a changed file and put it in place: it returns 2
+    // with the rest left in TakePending(), for a worker that flushes many files at once. Until
+    // that is placed the file is unchanged and the result only a promise.
+    bool DeferPlacing = false;
+    // The rewrite FinishReplace left waiting, if any (once).
+    std::unique_ptr<TPendingRewrite> TakePending() { return std::move(pending_); }
     // When set, the old content of every file this engine replaces is kept there first, so the
     // run can be taken back.
     undo::TUndoRecorder* Undo = nullptr;
@@ -98,6 +136,7 @@ public:
     bool MakeBackupCopy(const std::string& fileName, std::int64_t size);
 
 private:
+    std::unique_ptr<TPendingRewrite> pending_;
     bool unchangedSinceOpened(const TRewriteFiles& files);
     bool backupPossible(const std::string& target);
 };

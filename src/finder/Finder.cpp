@@ -1,5 +1,8 @@
 #include "finder/Finder.h"
 
+#include <algorithm>
+#include <thread>
+
 #include "finder/ContentDuplicates.h"
 #include "finder/FinderCriteria.h"
 #include "finder/FinderListing.h"
@@ -107,6 +110,14 @@ std::string TFinder::StatusText() const
 {
     const std::lock_guard lock(textMutex_);
     return statusText_;
+}
+
+int TFinder::DefaultScanThreads()
+{
+    // One folder lister feeds the scanners: beyond four of them the wake-ups cost more than the
+    // extra hands bring (on a tree of small files eight threads took longer than one).
+    constexpr unsigned kMostUseful = 4;
+    return static_cast<int>(std::min(kMostUseful, std::max(1u, std::thread::hardware_concurrency())));
 }
 
 void TFinder::noteUnreadable(const std::string& path, int error)

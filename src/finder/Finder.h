@@ -55,6 +55,8 @@ public:
     void SetStatusSuffix(std::string text) { statusSuffix_ = std::move(text); }   // text 107
     // Threads that scan file contents (1: only the worker's own).
     void SetScanThreads(int threads) { scanThreads_ = threads < 1 ? 1 : threads; }
+    // The thread count a search uses unless told otherwise: measured faster than one thread.
+    static int DefaultScanThreads();
 
     // The search on a thread of its own (the window's way), or on the calling thread.
     void Start();

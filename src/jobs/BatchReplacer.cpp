@@ -4,6 +4,7 @@
 #include "jobs/FileMacros.h"
 #include "jobs/Preview.h"
 #include "jobs/Replacer.h"
+#include "jobs/ResultQueue.h"
 #include "engines/EncodedRewrite.h"
 #include "engines/ResultCodes.h"
 #include "platform/FileInfo.h"
@@ -67,15 +68,33 @@ void TBatchReplacer::run()
     if (pieceSize_ > 0) engine.SetPieceSize(pieceSize_);
     engine.Undo = undo_;
 
+    jobs::TResultQueue results(
+        host_,
+        [](int status, std::int64_t sizeAfter) {
+            TFileResult report;
+            report.flags = BatchReportFlags(status);
+            if (report.flags & kResultNewSize) report.newSize = sizeAfter;
+            return report;
+        },
+        [this](const jobs::TQueuedOutcome& outcome) {
+            filesDone_.fetch_add(1);
+            replacements_.fetch_add(outcome.Report.Count);
+        });
+    // Changed files wait for a group flush when the host can take their outcomes late.
+    // A preview shows each copy as soon as it is made, so it keeps one flush per file.
+    engine.DeferPlacing = results.Grouping() && preview_ == nullptr;
+
     TChosenFile item;
     bool more = host_.OnGetNextFile(item);
     while (more && !frame_.StopRequested()) {
         const std::string original = item.path();
         const auto info = os::fileInfo(original);
         if (info && info->isDirectory()) {
+            results.Add(jobs::TQueuedOutcome{original, {}, true}, nullptr);
             more = host_.OnGetNextFile(item);
             continue;
         }
+        results.Before(original);
         // A preview works on a copy; the rest of this pass never sees the original then.
         std::optional<jobs::TPreviewCopy> preview;
         if (preview_ != nullptr) preview.emplace(original);
@@ -131,26 +150,23 @@ void TBatchReplacer::run()
                 result.Count = engine.ReplaceCount;
             }
         };
-        if (const auto error = CatchFileStep(step)) {
-            // The file fails with the message; the run goes on with the next one.
+        const auto error = CatchFileStep(step);
+        std::unique_ptr<engines::TPendingRewrite> pending = engine.TakePending();
+        if (error) {
+            // The file fails with the message (and keeps its content); the run goes on with the next.
+            pending.reset();
             result = jobs::TFileReport{};
             result.SizeBefore = os::fileSize64(path);
             result.Status = engines::kResultFailed;
             result.Reason = engines::EngineReason(*error);
         }
-        TFileResult report;
-        report.flags = BatchReportFlags(result.Status);
-        // Every outcome reports the size the file has now (-1 once it is gone), never a value
-        // left over from the previous file.
-        result.SizeAfter = result.Status == engines::kResultNotFound ? -1 : os::fileSize64(path);
+        // Every outcome reports the size the file has then (-1 once it is gone), never a value
+        // left over from the previous file; a preview's while its copy still exists.
         if (preview && preview->copied()) preview_->OnPreview(original, path, kind, result.Status);
-        if (report.flags & kResultNewSize) report.newSize = result.SizeAfter;
-        host_.OnFileStatus(report);
-        host_.OnFileResult(result);
-        filesDone_.fetch_add(1);
-        replacements_.fetch_add(result.Count);
+        results.Add(jobs::TQueuedOutcome{path, result}, std::move(pending));
         if (!frame_.StopRequested()) more = host_.OnGetNextFile(item);
     }
+    results.Flush();
     const int finalState = frame_.StopRequested() ? jobs::kFinalStopped : jobs::kFinalCompleted;
     host_.OnRunEnded(finalState);
     finalState_ = finalState;

@@ -69,9 +69,10 @@ void TReplacer::runFailed()
 
 void TReplacer::processFile(const TChosenFile& item, TTextReplacer& crLfText, TTextReplacer* lfText,
                             TDocumentKindLists& kinds,
-                            std::unique_ptr<TDocumentReplacer> (&documents)[4])
+                            std::unique_ptr<TDocumentReplacer> (&documents)[4], TResultQueue& results)
 {
     const std::string original = item.path();
+    results.Before(original);
     currentDone_.store(0, std::memory_order_relaxed);
     const auto info = os::fileInfo(original);
     currentSize_.store(info ? info->size : 0, std::memory_order_relaxed);
@@ -132,18 +133,19 @@ void TReplacer::processFile(const TChosenFile& item, TTextReplacer& crLfText, TT
             result.Reason = engine->Reason();
         }
     };
-    if (const auto error = CatchFileStep(step)) {
-        // The file fails with the message; the run goes on with the next one.
+    const auto error = CatchFileStep(step);
+    std::unique_ptr<TPendingRewrite> pending = crLfText.TakePending();
+    if (!pending && lfText != nullptr) pending = lfText->TakePending();
+    if (error) {
+        // The file fails with the message (and keeps its content); the run goes on with the next.
+        pending.reset();
         result = TFileReport{};
         result.Status = kResultFailed;
         result.Reason = EngineReason(*error);
     }
-    // Failed files keep their content, so their size now is still worth showing.
-    result.SizeAfter = result.Status == kResultNotFound ? -1 : os::fileSize64(path);
     if (preview && preview->copied()) preview_->OnPreview(original, path, kind, result.Status);
-    host_.OnFileStatus(PanelReport(result.Status, result.SizeAfter));
-    host_.OnFileResult(result);
-    filesDone_.fetch_add(1, std::memory_order_relaxed);
+    // Reported while a preview's copy still exists: its size is the one shown.
+    results.Add(TQueuedOutcome{path, result}, std::move(pending));
 }
 
 void TReplacer::processWithRegex(const std::string& path, TDocumentKind kind, TFileReport& result)
@@ -191,14 +193,21 @@ void TReplacer::run()
         lfText->Undo = undo_;
     }
     std::unique_ptr<TDocumentReplacer> documents[4];
+    TResultQueue results(host_, PanelReport,
+                         [this](const TQueuedOutcome&) { filesDone_.fetch_add(1, std::memory_order_relaxed); });
+    // Changed files wait for a group flush when the host can take their outcomes late; a
+    // preview shows each copy as soon as it is made, so it keeps one flush per file.
+    text.DeferPlacing = results.Grouping() && preview_ == nullptr;
+    if (lfText) lfText->DeferPlacing = text.DeferPlacing;
 
     TChosenFile item;
     bool have = host_.OnGetNextFile(item);
     while (have && !frame_.StopRequested()) {
-        processFile(item, text, lfText ? &*lfText : nullptr, kinds, documents);
+        processFile(item, text, lfText ? &*lfText : nullptr, kinds, documents, results);
         item = TChosenFile{};
         have = host_.OnGetNextFile(item);
     }
+    results.Flush();
     const int state = frame_.StopRequested() ? kFinalStopped : kFinalCompleted;
     finalState_.store(state);
     host_.OnRunEnded(state);

@@ -9,6 +9,7 @@
 #include "jobs/DocumentEngines.h"
 #include "jobs/ReplaceJob.h"
 #include "jobs/ReplacerHost.h"
+#include "jobs/ResultQueue.h"
 
 #include <atomic>
 #include <cstdint>
@@ -63,7 +64,7 @@ private:
     void runFailed();
     void processFile(const TChosenFile& item, engines::TTextReplacer& text, engines::TTextReplacer* lfText,
                      TDocumentKindLists& kinds,
-                     std::unique_ptr<TDocumentReplacer> (&documents)[4]);
+                     std::unique_ptr<TDocumentReplacer> (&documents)[4], TResultQueue& results);
     void processWithRegex(const std::string& path, TDocumentKind kind, TFileReport& result);
 
     TReplacerHost& host_;

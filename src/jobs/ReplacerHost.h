@@ -36,6 +36,13 @@ public:
     virtual void OnFileResult(const TFileReport& report) = 0;
     // The run has ended; finalState is 1 when it was stopped, 2 when it ran to the end.
     virtual void OnRunEnded(int finalState) { (void)finalState; }
+
+    // True when outcomes may come after later files were handed out: one per file (or an
+    // OnFileSkipped), in the order the files were handed out. The worker may then flush many
+    // changed files at once. Otherwise each outcome comes before the next file is asked for.
+    virtual bool TakesResultsLater() const { return false; }
+    // A file handed out gets no outcome (a folder the worker passes over).
+    virtual void OnFileSkipped() {}
 };
 
 }  // namespace vrx::jobs

@@ -7,6 +7,7 @@
 #include "jobs/ReplacerHost.h"
 #include "results/ResultsModel.h"
 
+#include <deque>
 #include <functional>
 
 namespace vrx::jobs {
@@ -26,11 +27,20 @@ public:
     void OnFileStatus(const TFileResult& report) override { source_.report(report); }
     void OnFileResult(const TFileReport& report) override;
     void OnRunEnded(int finalState) override { model_.RunEnded(finalState); }
+    // Whether outcomes may come late (see TReplacerHost); only for a source that takes its
+    // reports in the order it handed the files out, not one that marks the file last returned.
+    bool LateResults = false;
+    bool TakesResultsLater() const override { return LateResults; }
+    void OnFileSkipped() override;
 
 private:
+    struct Waiting {
+        TChosenFile file;
+        size_t row = 0;
+    };
     ChosenFileSource& source_;
     results::TResultsModel& model_;
-    TChosenFile current_;
+    std::deque<Waiting> waiting_;   // handed out, outcome still to come
 };
 
 }  // namespace vrx::jobs

@@ -91,10 +91,10 @@ void TemporarySibling::discard()
     done_ = true;
 }
 
-bool TemporarySibling::commit(const std::string* backupPath, const std::function<bool()>& beforeRename)
+bool TemporarySibling::commit(const std::string* backupPath, const std::function<bool()>& beforeRename, bool flushed)
 {
     if (done_ || !handle_.valid()) return false;
-    if (fsync(handle_.get()) != 0) return false;
+    if (!flushed && fsync(handle_.get()) != 0) return false;
     if (handle_.reset() != 0) return false;
     if (backupPath != nullptr) {
         if (link(target_.c_str(), backupPath->c_str()) != 0) {

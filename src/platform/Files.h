@@ -44,7 +44,9 @@ public:
     // Flushes and closes the file, then renames it over the target in one step.
     // With backupPath set the old target is first hard-linked (or copied) to that name.
     // beforeRename, when given, is asked last; false leaves the target as it is.
-    bool commit(const std::string* backupPath = nullptr, const std::function<bool()>& beforeRename = {});
+    // flushed: the content was already put on disk (by a group flush), so no flush here.
+    bool commit(const std::string* backupPath = nullptr, const std::function<bool()>& beforeRename = {},
+                bool flushed = false);
     // Deletes the temporary file now.
     void discard();
 

@@ -47,6 +47,8 @@ off_t SystemCalls::lseek(int fd, off_t offset, int whence) { return ::lseek(fd, 
 int SystemCalls::fcntl(int fd, int command, int argument) { return ::fcntl(fd, command, argument); }
 int SystemCalls::flock(int fd, int operation) { return ::flock(fd, operation); }
 int SystemCalls::fsync(int fd) { return ::fsync(fd); }
+int SystemCalls::fdatasync(int fd) { return ::fdatasync(fd); }
+int SystemCalls::syncfs(int fd) { return ::syncfs(fd); }
 int SystemCalls::ftruncate(int fd, off_t length) { return ::ftruncate(fd, length); }
 ssize_t SystemCalls::copyFileRange(int in, off_t* inOffset, int out, off_t* outOffset, size_t count)
 {
@@ -120,6 +122,8 @@ off_t lseek(int fd, off_t offset, int whence) { return retry([&] { return curren
 int fcntl(int fd, int command, int argument) { return retry([&] { return current().fcntl(fd, command, argument); }); }
 int flock(int fd, int operation) { return retry([&] { return current().flock(fd, operation); }); }
 int fsync(int fd) { return retry([&] { return current().fsync(fd); }); }
+int fdatasync(int fd) { return retry([&] { return current().fdatasync(fd); }); }
+int syncfs(int fd) { return retry([&] { return current().syncfs(fd); }); }
 int ftruncate(int fd, off_t length) { return retry([&] { return current().ftruncate(fd, length); }); }
 ssize_t copyFileRange(int in, off_t* inOffset, int out, off_t* outOffset, size_t count)
 {

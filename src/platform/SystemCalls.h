@@ -29,6 +29,8 @@ public:
     virtual int fcntl(int fd, int command, int argument);
     virtual int flock(int fd, int operation);
     virtual int fsync(int fd);
+    virtual int fdatasync(int fd);
+    virtual int syncfs(int fd);
     virtual int ftruncate(int fd, off_t length);
     virtual ssize_t copyFileRange(int in, off_t* inOffset, int out, off_t* outOffset, size_t count);
 
@@ -91,6 +93,8 @@ off_t lseek(int fd, off_t offset, int whence);
 int fcntl(int fd, int command, int argument = 0);
 int flock(int fd, int operation);
 int fsync(int fd);
+int fdatasync(int fd);
+int syncfs(int fd);
 int ftruncate(int fd, off_t length);
 ssize_t copyFileRange(int in, off_t* inOffset, int out, off_t* outOffset, size_t count);
 int stat(const char* path, struct stat* out);

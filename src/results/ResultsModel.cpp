@@ -104,8 +104,15 @@ void TResultsModel::ShowFileResult(int status, int stage, std::int64_t count, st
                                    std::int64_t sizeAfter, const std::string& reason)
 {
     if (info_.size() < 2) appendRow("");
-    TRow& row = info_.back();
-    reasons_.back() = reason;
+    ShowFileResultAt(info_.size() - 1, status, stage, count, sizeBefore, sizeAfter, reason);
+}
+
+void TResultsModel::ShowFileResultAt(size_t at, int status, int stage, std::int64_t count, std::int64_t sizeBefore,
+                                     std::int64_t sizeAfter, const std::string& reason)
+{
+    if (at == 0 || at >= info_.size()) return;
+    TRow& row = info_[at];
+    if (at < reasons_.size()) reasons_[at] = reason;
     ++AllCount;
     if (status == kResultFailed || status == kResultNotFound) {
         row[1] = row[2] = row[3] = row[4] = "?";

@@ -33,6 +33,9 @@ public:
     // The outcome of the file in the last row, and the totals; reason: why it failed (may be empty).
     void ShowFileResult(int status, int stage, std::int64_t count, std::int64_t sizeBefore, std::int64_t sizeAfter,
                         const std::string& reason = {});
+    // The same for an earlier row (1 = the first file's), when outcomes come late.
+    void ShowFileResultAt(size_t row, int status, int stage, std::int64_t count, std::int64_t sizeBefore,
+                          std::int64_t sizeAfter, const std::string& reason = {});
     // A rename run's line and the status of its last row.
     void ShowRenameLine(const std::string& line);
     void ShowRenameStatus(int status);

@@ -42,6 +42,14 @@ public:
     ssize_t pread(int fd, void* b, size_t n, off_t o) override { return fire(read_) ? -1 : SystemCalls::pread(fd, b, n, o); }
     ssize_t write(int fd, const void* b, size_t n) override { return fire(write_) ? -1 : SystemCalls::write(fd, b, n); }
     int fsync(int fd) override { return fire(fsync_) ? -1 : SystemCalls::fsync(fd); }
+    // A group flush is a flush too: fdatasync and syncfs count and fail with fsync.
+    int fdatasync(int fd) override { return fire(fsync_) ? -1 : SystemCalls::fdatasync(fd); }
+    int syncfs(int fd) override
+    {
+        ++syncfsCalls_;
+        return fire(fsync_) ? -1 : SystemCalls::syncfs(fd);
+    }
+    int syncfsCalls() const { return syncfsCalls_; }
     int renameat2(int a, const char* b, int c, const char* d, unsigned f) override
     {
         return fire(rename_) ? -1 : SystemCalls::renameat2(a, b, c, d, f);
@@ -79,6 +87,7 @@ private:
 
     Rule write_, read_, open_, rename_, fsync_, mkdir_, unlink_, copy_;
     std::atomic<int> creates_{0};
+    std::atomic<int> syncfsCalls_{0};
     std::string openFilter_;
     os::ScopedSystemCalls guard_;
 };

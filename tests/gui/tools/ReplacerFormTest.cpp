@@ -1,4 +1,5 @@
 #include "jobs/Replacer.h"
+#include "undo/TakeBack.h"
 #include "gui/results/ResultsTableModel.h"
 #include "gui/results/ViewRenReplacer.h"
 #include "gui/tools/replacer/ReplacerForm.h"
@@ -62,6 +63,7 @@ private slots:
     void abortAsksThenStopsAndKeepsTheRows();
     void statusCellsAreColouredByTheirMarker();
     void previewChangesNothingShowsTheLinesAndStartRunsExactlyIt();
+    void aClosedPreviewLeavesNoMarkNoUndoAndNoRun();
 };
 
 void ReplacerFormTest::modeRadiosSetTheBoxesAndPanels_data()
@@ -416,6 +418,41 @@ void ReplacerFormTest::regularExpressionBoxReplacesByTheExpression()
     f.type("memFind", "(\\d");
     QVERIFY(f.host.refusesSaying([&] { f.form.Launch(); }, "does not compile at offset 3"));
     QCOMPARE(readFile(dir / "a.txt"), std::string("on 21.12.2024 and 02.01.1999"));
+}
+
+void ReplacerFormTest::aClosedPreviewLeavesNoMarkNoUndoAndNoRun()
+{
+    vrx::test::TempDir dir;
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(dir / "data"));
+    dir.write("files/a.txt", "abc\n");
+    Fixture f;
+    f.host.readFolder(dir / "files");
+    f.type("memFind", "abc");
+    f.type("mmReplace", "x");
+    QVERIFY(f.form.CanStart(&f.host.panel));
+    int windows = 0;
+    bool startEnabled = true;
+    f.host.modal = [&](QDialog& d) {
+        auto& view = static_cast<TViewRenReplacer&>(d);
+        vrx::test::waitFor([&] { return view.runFinished(); });
+        ++windows;
+        view.reject();   // closed without Start Replace
+        startEnabled = view.startReplaceButton()->isEnabled();
+        return 0;
+    };
+    f.form.findChild<QPushButton*>("btnPreview")->click();
+    QCOMPARE(windows, 1);
+    QVERIFY(startEnabled);   // it was there to press
+    QCOMPARE(readFile(dir / "files/a.txt"), std::string("abc\n"));
+    for (int i = 0; i < f.host.panel.EntryCount; ++i) QCOMPARE(f.host.panel.entry(i).ResultStatus, std::uint32_t(0));
+    QVERIFY(undo::ListUndoRuns().empty());
+
+    // A real run is recorded for undo.
+    f.form.Launch();
+    QCOMPARE(readFile(dir / "files/a.txt"), std::string("x\n"));
+    QCOMPARE(undo::ListUndoRuns().size(), std::size_t(1));
+    qputenv("XDG_DATA_HOME", oldData);
 }
 
 VRX_GUI_TEST_MAIN(ReplacerFormTest)

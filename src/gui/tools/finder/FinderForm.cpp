@@ -617,6 +617,7 @@ void TFinderForm::btnStartOperationClick()
         }
         if (criteria.findText && chkRegex_->isChecked()) worker->SetContentTest(RegexTest(criteria));
         worker->SetStatusSuffix(us(uiText(107)));
+        worker->SetScanThreads(finder::TFinder::DefaultScanThreads());
         finder::TFinder* w = worker.get();
         view.startSearch([w] { w->Execute(); return 0; }, [w] { w->Terminate(); }, [w] { return w->CurrentPath(); });
         host_.setBusy(true);
