@@ -49,59 +49,6 @@ std::uint32_t rgbOf(const pugi::xml_node& color, std::uint32_t fallback)
     return static_cast<std::uint32_t>(std::strtoul(rgb.substr(rgb.size() - 6).c_str(), nullptr, 16));
 }
 
-bool isDateFormat(long id, const std::string& code)
-{
-    if ((id >= 14 && id <= 22) || (id >= 45 && id <= 47)) return true;
-    if (code.empty()) return false;
-    bool quoted = false, bracket = false;
-    for (const char c : code) {
-        if (c == '"') quoted = !quoted;
-        else if (!quoted && c == '[') bracket = true;
-        else if (!quoted && c == ']') bracket = false;
-        else if (!quoted && !bracket) {
-            const char l = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            if (l == 'y' || l == 'd' || l == 'h' || l == 's' || l == 'm') return true;
-        }
-    }
-    return false;
-}
-
-std::string general(double value)
-{
-    if (std::fabs(value) < 1e15 && value == std::floor(value)) {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.0f", value);
-        return buffer;
-    }
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.15g", value);
-    return buffer;
-}
-
-std::string serialToDate(double serial, bool withDate, bool withTime)
-{
-    // Day 0 of the 1900 date system is 1899-12-30 once the phantom 29 February 1900 is counted.
-    long days = static_cast<long>(std::floor(serial));
-    double fraction = serial - static_cast<double>(days);
-    long seconds = std::lround(fraction * 86400.0);
-    if (seconds >= 86400) ++days, seconds -= 86400;
-    std::int64_t y = 0, m = 0, d = 0;
-    CivilFromDays(days - 25569, y, m, d);
-    char buffer[96];
-    std::string out;
-    if (withDate) {
-        std::snprintf(buffer, sizeof buffer, "%04ld-%02ld-%02ld", static_cast<long>(y), static_cast<long>(m),
-                      static_cast<long>(d));
-        out = buffer;
-    }
-    if (withTime && (seconds != 0 || !withDate)) {
-        std::snprintf(buffer, sizeof buffer, "%s%02ld:%02ld:%02ld", out.empty() ? "" : " ", seconds / 3600,
-                      seconds / 60 % 60, seconds % 60);
-        out += buffer;
-    }
-    return out;
-}
-
 }  // namespace
 
 TRowOptions ParseRowOptions(std::string_view text)

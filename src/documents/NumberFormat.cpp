@@ -326,11 +326,12 @@ std::string formatNumber(double value, const std::vector<Token>& tokens, bool wi
             std::snprintf(buffer, sizeof buffer, "%.*f", decAll, mantissa);
         }
         body = buffer;
-        char exp[16];
-        std::snprintf(exp, sizeof exp, "%s%0*d", power < 0 ? "-" : (exponentPlus ? "+" : ""), std::max(expZeros, 1),
-                      std::abs(power));
+        // The exponent's sign, then its digits padded to the format's count of zeros.
+        std::string digits = std::to_string(std::abs(power));
+        if (static_cast<int>(digits.size()) < expZeros) digits.insert(0, static_cast<size_t>(expZeros) - digits.size(), '0');
         body += "E";
-        body += exp;
+        body += power < 0 ? "-" : (exponentPlus ? "+" : "");
+        body += digits;
     } else {
         char buffer[400];
         std::snprintf(buffer, sizeof buffer, "%.*f", decAll, v);

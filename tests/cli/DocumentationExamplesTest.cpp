@@ -52,11 +52,11 @@ void makeTree(const TempDir& home)
 struct Expected {
     std::string example;
     int exit = 0;
-    std::vector<std::string> output;        // found in this order in stdout and stderr
-    std::vector<std::string> notInOutput;
-    std::map<std::string, std::string> files;   // path below the home folder -> content
-    std::vector<std::string> absent;
-    std::string prepare;                    // shell commands run first
+    std::vector<std::string> output{};        // found in this order in stdout and stderr
+    std::vector<std::string> notInOutput{};
+    std::map<std::string, std::string> files{};   // path below the home folder -> content
+    std::vector<std::string> absent{};
+    std::string prepare{};                    // shell commands run first
 };
 
 const std::vector<Expected>& expectations()
@@ -232,7 +232,9 @@ TEST(DocumentationExamples, EachRunsAsWrittenAndDoesWhatItSays)
         SCOPED_TRACE(e.example);
         const TempDir home;
         makeTree(home);
-        if (!e.prepare.empty()) ASSERT_EQ(runInHome(home, e.prepare).status, 0) << e.prepare;
+        if (!e.prepare.empty()) {
+            ASSERT_EQ(runInHome(home, e.prepare).status, 0) << e.prepare;
+        }
         const test::ProgramRun run = runInHome(home, e.example);
         EXPECT_EQ(run.status, e.exit) << run.out;
         std::size_t from = 0;

@@ -165,7 +165,9 @@ TEST(ExcelEngine, NumbersAndDatesAreFoundAndChangedAsShown)
         replaceIn(book.path, c.find, c.replace, kModeReplace, &count);
         EXPECT_EQ(count, c.count) << c.name;
         const std::string sheet = book.parts()["xl/worksheets/sheet1.xml"];
-        if (c.cells.empty()) EXPECT_EQ(sheet, before) << c.name;
+        if (c.cells.empty()) {
+            EXPECT_EQ(sheet, before) << c.name;
+        }
         for (const std::string& cell : c.cells) EXPECT_NE(sheet.find(cell), std::string::npos) << c.name << "\n" << sheet;
     }
 }

@@ -18,7 +18,8 @@ namespace vrx {
 namespace {
 
 struct Outcome {
-    int status, extra, count;
+    int status, extra;
+    std::int64_t count;
 };
 
 template <class Base>

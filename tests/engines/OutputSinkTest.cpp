@@ -106,13 +106,17 @@ TEST_P(SourceBackedOutput, SameContentAsTheInMemoryOutput)
             }
             ASSERT_EQ(file.position(), memory.position());
             // Content that is still the input's own start needs no output file yet.
-            if (!leftTheInput) ASSERT_FALSE(file.opened()) << "round " << round;
+            if (!leftTheInput) {
+                ASSERT_FALSE(file.opened()) << "round " << round;
+            }
         }
         ASSERT_TRUE(file.finish());
         ASSERT_EQ(opens, 1);
         ASSERT_EQ(test::readFile(path), memory.text()) << "round " << round << " buffer " << bufferSize;
     }
-    if (!GetParam().refuseKernelCopy) EXPECT_GT(faults.copyRangeCalls(), 0);
+    if (!GetParam().refuseKernelCopy) {
+        EXPECT_GT(faults.copyRangeCalls(), 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(FileOutput, SourceBackedOutput,

@@ -20,7 +20,7 @@ namespace vrx::test {
 
 struct ReferenceResult {
     std::string output;
-    int count = 0;
+    std::int64_t count = 0;
 };
 
 inline ReferenceResult referenceMatch(const std::string& in, const engines::TReplaceRequest& request, int mode,

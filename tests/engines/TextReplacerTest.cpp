@@ -166,7 +166,9 @@ TEST(TextEngine, LongUnchangedStretchesArriveIntact)
             const auto expected = test::referenceMatch(content, rq, mode, 3);
             EXPECT_EQ(engine.ReplaceCount, expected.count);
             EXPECT_TRUE(test::readFile(file) == expected.output) << mode << " refused " << refuse;
-            if (!refuse) EXPECT_GT(faults.copyRangeCalls(), 0) << mode;
+            if (!refuse) {
+                EXPECT_GT(faults.copyRangeCalls(), 0) << mode;
+            }
         }
     }
 }
