@@ -135,6 +135,8 @@ constexpr DefaultText kGeneralMessages[] = {
     {151, "Plugin not loaded"},
     {152, "Operation aborted!"},
     {153, "Error was occured during saving a file with results!"},
+    {200, " (to the trash)?"},
+    {201, " permanently?"},
     {250, "Can't open excel spreadsheet"},
     {251, "There is problem with data loading from the excel spreadsheet"},
     {252, "Can't read data placed in the %s row"},

@@ -44,6 +44,7 @@ MainSettings LoadMainSettings(const IniFile& ini, ScreenSize screen)
     m.Status = readInt(ini, s, "Status", kStatusOther);
     m.Layout = readBits(ini, s, "Layout", kDefaultLayout);
     m.Viewer = ini.readString(s, "Viewer", "xdg-open");
+    m.AutoRefreshLimit = readInt(ini, s, "AutoRefreshLimit", 20000);
     m.Editor = ini.readString(s, "Editor", "xdg-open");
     m.MustSwapPanels = ini.readBool(s, "MustSwapPanels", false);
     m.VerticalSplitter = readInt(ini, s, "VerticalSplitter", 5000);
@@ -84,6 +85,7 @@ void SaveMainSettings(IniFile& ini, const MainSettings& settings)
     ini.writeInteger(s, "Status", m.Status);
     ini.writeInteger(s, "Layout", static_cast<std::int32_t>(m.Layout));
     ini.writeString(s, "Viewer", m.Viewer);
+    ini.writeInteger(s, "AutoRefreshLimit", m.AutoRefreshLimit);
     ini.writeString(s, "Editor", m.Editor);
     ini.writeBool(s, "MustSwapPanels", m.MustSwapPanels);
     ini.writeInteger(s, "VerticalSplitter", m.VerticalSplitter);

@@ -37,13 +37,13 @@ inline constexpr std::uint32_t kGeneralAskReadOnly = 0x0040;
 inline constexpr std::uint32_t kGeneralShowHidden = 0x0080;
 inline constexpr std::uint32_t kGeneralQuickSearchAlt = 0x0100;
 inline constexpr std::uint32_t kGeneralQuickSearchCtrlAlt = 0x0200;
-inline constexpr std::uint32_t kGeneralUnused = 0x0400;
+inline constexpr std::uint32_t kGeneralQuickSearchLetter = 0x0400;   // a plain letter in a panel
 inline constexpr std::uint32_t kGeneralSaveOnExit = 0x0800;
 inline constexpr std::uint32_t kGeneralRestoreRenamer = 0x1000;     // only while kGeneralSaveOnExit
 inline constexpr std::uint32_t kGeneralChooseFoundFiles = 0x2000;
 inline constexpr std::uint32_t kGeneralChooseWhenSending = 0x4000;
 inline constexpr std::uint32_t kGeneralMarkUpperCaseNames = 0x8000;
-inline constexpr std::uint32_t kDefaultGeneralCheckContainer = 31357;
+inline constexpr std::uint32_t kDefaultGeneralCheckContainer = 32381;
 
 // Modes of CurrentMode.
 inline constexpr int kModeBrowser = 1;
@@ -76,6 +76,7 @@ struct MainFormSettings {
     int VerticalSplitter = 5000;                        // ten-thousandths of the host width
     std::uint32_t GeneralCheckContainer = kDefaultGeneralCheckContainer;
     int ShowTips = 1;                                   // 0 none, n: start with tip n
+    int AutoRefreshLimit = 20000;                       // panels re-read outside changes up to this many entries; 0 never
     THistory MASK_SELECTION;
     THistory BROWSER_FILTRES;
     std::array<int, 5> MainColor{};                     // colour-table indexes, slots 1..5

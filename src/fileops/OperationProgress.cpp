@@ -24,8 +24,12 @@ ProgressSnapshot OperationProgress::snapshot() const
         if (total <= 0) return 100;
         return static_cast<int>(std::clamp(done * 100 / total, 0.0L, 100.0L));
     };
-    out.overallPercent = byteMode_ ? percent(static_cast<long double>(out.bytesDone), static_cast<long double>(out.bytesToDo))
-                                   : percent(static_cast<long double>(out.countDone), static_cast<long double>(out.countToDo));
+    // Each entry also costs as much as copying kEntryCost bytes (opening, creating, times), so a
+    // run of many small files moves the bar too.
+    const long double perEntry = byteMode_ ? kEntryCost : 1.0L;
+    const long double bytes = byteMode_ ? 1.0L : 0.0L;
+    out.overallPercent = percent(bytes * static_cast<long double>(out.bytesDone) + perEntry * static_cast<long double>(out.countDone),
+                                 bytes * static_cast<long double>(out.bytesToDo) + perEntry * static_cast<long double>(out.countToDo));
     {
         const std::lock_guard lock(linesLock_);
         out.sourcePath = source_;

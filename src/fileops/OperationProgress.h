@@ -14,7 +14,7 @@ struct ProgressSnapshot {
     std::int64_t countToDo = 0;
     std::uint64_t bytesDone = 0;
     std::uint64_t bytesToDo = 0;
-    int overallPercent = 0;     // bytes for copy and a move across file systems, else entries
+    int overallPercent = 0;     // bytes and entries for copy and a move across file systems, else entries
     int filePercent = 0;        // the current file's copy
     std::string sourcePath;     // the source line (after its label, kindSourceLineText)
     std::string targetPath;     // the target line ("To:  "), copy and move only
@@ -23,6 +23,9 @@ struct ProgressSnapshot {
 
 class OperationProgress {
 public:
+    // In byte mode an entry weighs as much as this many bytes.
+    static constexpr long double kEntryCost = 64.0L * 1024;
+
     // Whether the overall bar follows bytes (copy, move across file systems) or entry counts.
     void setByteMode(bool bytes) { byteMode_ = bytes; }
     bool byteMode() const { return byteMode_; }

@@ -3,6 +3,7 @@
 #include "gui/options/ShellExtras.h"
 #include "gui/shell/MainForm.h"
 #include "gui/shell/ProgramContext.h"
+#include "gui/shell/SessionKeeper.h"
 #include "lobridge/SuiteTableSource.h"
 #include "platform/ProgramFolders.h"
 
@@ -52,6 +53,8 @@ int main(int argc, char** argv)
     auto context = vrx::gui::ProgramContext::start(vrx::os::programFolder(), startFolder);
     vrx::gui::TMainForm window(*context);
     window.show();
+    // A crash or a kill loses at most a minute of settings and Basket changes.
+    vrx::gui::SessionKeeper keeper(window, std::chrono::seconds(60));
     QTimer::singleShot(0, &window, [&window] { vrx::gui::OfferTipOfTheDay(window); });
     // For documentation: VRX_SCREENSHOT=FILE.png saves the window once it has painted.
     if (const char* shot = std::getenv("VRX_SCREENSHOT"))

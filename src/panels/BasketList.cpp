@@ -43,7 +43,7 @@ std::string UnescapeBasketLine(std::string_view line)
     return out;
 }
 
-BasketListResult SaveBasketList(const TBasket& basket, const std::string& path)
+std::string BasketListText(const TBasket& basket)
 {
     const TstateOfBrowser& master = basket.Master;
     std::string text;
@@ -55,6 +55,12 @@ BasketListResult SaveBasketList(const TBasket& basket, const std::string& path)
             text += '\n';
         }
     }
+    return text;
+}
+
+BasketListResult SaveBasketList(const TBasket& basket, const std::string& path)
+{
+    const std::string text = BasketListText(basket);
     BasketListResult result;
     os::TemporarySibling temporary(path, 0644);
     if (!temporary.valid() || !os::writeAll(temporary.fd(), text.data(), text.size()) || !temporary.commit()) {
@@ -62,7 +68,7 @@ BasketListResult SaveBasketList(const TBasket& basket, const std::string& path)
         return result;
     }
     result.ok = true;
-    result.added = master.EntryCount;
+    result.added = basket.Master.EntryCount;
     return result;
 }
 

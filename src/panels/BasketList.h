@@ -26,6 +26,8 @@ struct BasketListResult {
 // Every entry of every shown node of the master, nodes in number order, entries in name
 // order; written to a temporary sibling and renamed over the file.
 BasketListResult SaveBasketList(const TBasket& basket, const std::string& path);
+// What SaveBasketList writes.
+std::string BasketListText(const TBasket& basket);
 // Replaces the Basket by the files the list names; lines for files that are gone are skipped.
 // When the file cannot be read the Basket is left as it was.
 BasketListResult LoadBasketList(TBasket& basket, const std::string& path, std::uint32_t options);

@@ -268,6 +268,8 @@ bool ReadDirectory(TstateOfBrowser& state, int node, std::uint32_t filterFlags, 
             FoundItem found;
             found.name = nameView;
             found.attributes = os::attributesFromStat(st, nameView);
+            const bool dangling = item.isLink && S_ISLNK(st.st_mode);
+            if (dangling) found.attributes = (found.attributes & ~os::kAttrSystem) | os::kAttrArchive;
             found.size = S_ISDIR(st.st_mode) ? 0 : item.stat.size;
             found.writeTime = os::toFileTime(item.stat.seconds, item.stat.nanoseconds);
             const bool isFolder = (found.attributes & os::kAttrDirectory) != 0;
@@ -284,7 +286,7 @@ bool ReadDirectory(TstateOfBrowser& state, int node, std::uint32_t filterFlags, 
             e.WriteTime = found.writeTime;
             e.Attributes = found.attributes;
             e.Node = node;
-            e.StateFlags = item.isLink ? kEntryLink : 0;
+            e.StateFlags = item.isLink ? (dangling ? kEntryLink | kEntryDanglingLink : kEntryLink) : 0;
             e.NameOffset = state.Texts->Add(nameView);
             e.NameLength = static_cast<std::int32_t>(nameView.size());
             e.ExtOffset = ExtensionOffset(nameView, e.NameOffset, isFolder);

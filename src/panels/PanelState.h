@@ -42,6 +42,8 @@ inline constexpr std::uint32_t kEntryRemove = 0x40000000;
 inline constexpr std::uint32_t kEntrySizeComputed = 0x20000000;
 // The name is a symbolic link; the rest of the entry describes its target.
 inline constexpr std::uint32_t kEntryLink = 0x01000000;
+// A link whose target is missing: listed as a file of its own, never hidden as a system file.
+inline constexpr std::uint32_t kEntryDanglingLink = 0x02000000;
 
 // View flags.
 inline constexpr std::uint32_t kViewBasket = 0x1;

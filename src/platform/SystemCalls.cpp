@@ -84,6 +84,12 @@ int SystemCalls::futimens(int fd, const struct timespec times[2]) { return ::fut
 DIR* SystemCalls::opendir(const char* path) { return ::opendir(path); }
 struct dirent* SystemCalls::readdir(DIR* dir) { return ::readdir(dir); }
 int SystemCalls::closedir(DIR* dir) { return ::closedir(dir); }
+int SystemCalls::pipe2(int fds[2], int flags) { return ::pipe2(fds, flags); }
+int SystemCalls::sigaction(int signal, const struct sigaction* action, struct sigaction* old)
+{
+    return ::sigaction(signal, action, old);
+}
+int SystemCalls::raise(int signal) { return ::raise(signal); }
 int SystemCalls::copyExtendedAttributes(int fromFd, int toFd)
 {
     // ACLs first (they are stored as attributes too, attr_copy_fd skips them by its default check).
@@ -160,6 +166,12 @@ DIR* opendir(const char* path)
 }
 struct dirent* readdir(DIR* dir) { return current().readdir(dir); }
 int closedir(DIR* dir) { return current().closedir(dir); }
+int pipe2(int fds[2], int flags) { return current().pipe2(fds, flags); }
+int sigaction(int signal, const struct sigaction* action, struct sigaction* old)
+{
+    return current().sigaction(signal, action, old);
+}
+int raise(int signal) { return current().raise(signal); }
 int copyExtendedAttributes(int fromFd, int toFd) { return retry([&] { return current().copyExtendedAttributes(fromFd, toFd); }); }
 
 bool writeAll(int fd, const void* buffer, size_t count)

@@ -5,6 +5,7 @@
 // namespace vrx::os retry EINTR, in this one place, and are what the rest of the code calls.
 
 #include <dirent.h>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -61,6 +62,10 @@ public:
 
     // Extended attributes and ACLs of an open file copied to another; 0 or -1 with errno.
     virtual int copyExtendedAttributes(int fromFd, int toFd);
+
+    virtual int pipe2(int fds[2], int flags);
+    virtual int sigaction(int signal, const struct sigaction* action, struct sigaction* old);
+    virtual int raise(int signal);
 };
 
 // The implementation in force (the real one unless a test installed another).
@@ -114,6 +119,9 @@ DIR* opendir(const char* path);
 struct dirent* readdir(DIR* dir);
 int closedir(DIR* dir);
 int copyExtendedAttributes(int fromFd, int toFd);
+int pipe2(int fds[2], int flags);
+int sigaction(int signal, const struct sigaction* action, struct sigaction* old);
+int raise(int signal);
 
 // Writes all of buffer (short writes continued); false with errno on failure.
 bool writeAll(int fd, const void* buffer, size_t count);

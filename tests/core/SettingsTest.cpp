@@ -71,7 +71,7 @@ TEST(MainSettings, MissingKeysGiveTheDefaults)
     EXPECT_EQ(m.Layout, 241u);
     EXPECT_EQ(m.Layout, kLayoutMainToolbar | kLayoutTabstopHeader | kLayoutCurrentDirectory | kLayoutStatusLine |
                             kLayoutSharedDriveBar);
-    EXPECT_EQ(m.GeneralCheckContainer, 31357u);
+    EXPECT_EQ(m.GeneralCheckContainer, 32381u);
     EXPECT_TRUE(m.GeneralCheckContainer & kGeneralSaveOnExit);
     EXPECT_FALSE(m.GeneralCheckContainer & kGeneralShowHidden);
     EXPECT_EQ(m.Viewer, "xdg-open");

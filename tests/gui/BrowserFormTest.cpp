@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QHeaderView>
 #include <QLocale>
+#include <QPainter>
+#include <QPushButton>
 
 #include <filesystem>
 
@@ -63,6 +65,115 @@ struct PanelFixture {
 class BrowserFormTest : public QObject {
     Q_OBJECT
 private slots:
+    // Files made and removed by other programs show up by themselves; cursor and choice stay.
+    void outsideChangesAreShownKeepingCursorAndChoice()
+    {
+        PanelFixture f;
+        f.file("a.txt");
+        f.file("b.txt");
+        f.open();
+        bool busy = false;
+        f.panel.mayRefresh = [&busy] { return !busy; };
+        f.key(Qt::Key_Down);
+        f.key(Qt::Key_Space);                          // a.txt chosen
+        f.key(Qt::Key_Down);                           // the cursor on b.txt
+        f.file("c.txt");
+        QTRY_COMPARE(f.panel.state().node(1).EntryCount, 3);
+        QCOMPARE(f.cursorName(), QString("b.txt"));
+        QCOMPARE(f.chosen(), 1);
+        // While the program is busy the re-read waits; it comes once the program is free.
+        busy = true;
+        std::filesystem::remove(f.dir / "c.txt");
+        QTest::qWait(700);
+        QCOMPARE(f.panel.state().node(1).EntryCount, 3);
+        busy = false;
+        QTRY_COMPARE(f.panel.state().node(1).EntryCount, 2);
+        QCOMPARE(f.cursorName(), QString("b.txt"));
+    }
+
+    // Leaving the Basket by any way (here as the Finder's "Go to file" does) brings the button back.
+    void theSendToBasketButtonReturnsWithTheFolder()
+    {
+        PanelFixture f;
+        f.file("a.txt");
+        f.open();
+        auto* button = f.panel.findChild<QPushButton*>("btnSendTobasket");
+        QVERIFY(button != nullptr && button->isVisibleTo(&f.panel));
+        f.panel.SetDisplayMode(vrx::gui::kModeBasket);
+        QVERIFY(!button->isVisibleTo(&f.panel));
+        f.panel.NavigateTo(f.dir.path(), "a.txt");
+        QVERIFY(button->isVisibleTo(&f.panel));
+        QCOMPARE(f.cursorName(), QString("a.txt"));
+    }
+
+    void foldersOverTheLimitAreNotWatched()
+    {
+        PanelFixture f;
+        for (const char* name : {"a", "b", "c"}) f.file(name);
+        f.panel.setAutoRefreshLimit(2);
+        f.open();
+        f.file("d");
+        QTest::qWait(700);
+        QCOMPARE(f.panel.state().node(1).EntryCount, 3);
+    }
+
+    // Too narrow a column shrinks a number or a date; it never cuts digits off.
+    void wholeTextsShrinkToFitTheirColumn_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width");
+        QTest::newRow("big size") << "314 572 800" << 45;
+        QTest::newRow("size that fits") << "800" << 60;
+        QTest::newRow("date and time") << "21.12.2026 03:08" << 70;
+        QTest::newRow("long date, room for two thirds") << "2026-12-21 03:08:38" << 90;
+    }
+    void wholeTextsShrinkToFitTheirColumn()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        const QFont font = QApplication::font();
+        const QFont fitted = vrx::gui::FontToFit(font, text, width);
+        QVERIFY(QFontMetrics(fitted).horizontalAdvance(text) <= width);
+        if (QFontMetrics(font).horizontalAdvance(text) <= width) QCOMPARE(fitted, font);
+
+        QImage image(width, 20, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        vrx::gui::DrawCellText(painter, image.rect(), Qt::AlignRight | Qt::AlignVCenter, text, true);
+        painter.end();
+        // Drawn whole: the first column of pixels, where a cut number would begin, stays blank.
+        for (int y = 0; y < image.height(); ++y) QCOMPARE(QColor(image.pixel(0, y)), QColor(Qt::white));
+    }
+
+    // The cursor bar hides the chosen colour of the text; a frame shows the choice.
+    void aChosenEntryUnderTheCursorShowsAFrame_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("Full") << int(vrx::gui::kModeFull);
+        QTest::newRow("Brief") << int(vrx::gui::kModeBrief);
+    }
+    void aChosenEntryUnderTheCursorShowsAFrame()
+    {
+        QFETCH(int, mode);
+        PanelFixture f;
+        f.file("one.txt");
+        f.file("two.txt");
+        f.open({}, mode);
+        f.key(Qt::Key_Down);
+        auto frameColour = [&f] {
+            const QRect cell = f.panel.grid()->visualRect(f.panel.gridModel()->indexOfStateRow(f.panel.cursorRow()));
+            const QImage image = f.panel.grid()->viewport()->grab().toImage();
+            return QColor(image.pixel(cell.left() + 1, cell.center().y()));
+        };
+        const vrx::gui::PanelLook& look = f.panel.grid()->look();
+        QCOMPARE(frameColour(), look.cursor);
+        f.key(Qt::Key_Space);
+        QCOMPARE(f.chosen(), 1);
+        QCOMPARE(frameColour(), look.mark);
+    }
+
     void briefModeIsColumnMajorAndEndGoesToTheLastEntry()
     {
         PanelFixture f;

@@ -128,7 +128,7 @@ private slots:
             const char* goneTo;   // where the file is after the run; empty: only in the trash
         } cases[] = {
             {"move with F6", [](Commands& c) { c.key(Qt::Key_F6); }, "b/f.txt"},
-            {"delete to the trash", [](Commands& c) { c.form->DeleteChosen(true); }, ""},
+            {"delete to the trash", [](Commands& c) { c.form->DeleteChosen(false); }, ""},   // the trash option is on
         };
         for (const auto& t : cases) {
             Commands c;
@@ -159,7 +159,7 @@ private slots:
         c.start();
         c.key(Qt::Key_Down);
         c.key(Qt::Key_Delete);
-        QCOMPARE(c.question, QString("Do you wish to delete directory [old]?"));
+        QCOMPARE(c.question, QString("Do you wish to delete directory [old] (to the trash)?"));
         QVERIFY(std::filesystem::exists(c.dir / "a/old"));   // cancelled
     }
 
@@ -184,6 +184,8 @@ private slots:
         };
         c.key(Qt::Key_Delete);
         QVERIFY(c.question.startsWith("Do you wish to remove "));
+        // The progress window has gone; the keys are the panel's again.
+        QTRY_COMPARE(QApplication::focusWidget(), c.left()->grid());
         QVERIFY(!std::filesystem::exists(gone));
         c.left()->SetDisplayMode(vrx::gui::kModeBasket);
         c.key(Qt::Key_Down);
@@ -191,6 +193,59 @@ private slots:
         c.key(Qt::Key_Delete);
         QVERIFY(std::filesystem::exists(file));
         QCOMPARE(basket.Master.EntryCount, 0);
+    }
+
+    // The question says where the files go; Shift deletes past the trash as the help says.
+    void deleteSaysWhereTheFilesGo_data()
+    {
+        QTest::addColumn<bool>("trashOption");
+        QTest::addColumn<bool>("shift");
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<bool>("inTrash");
+        QTest::newRow("F8 with the trash option") << true << false << " (to the trash)?" << true;
+        QTest::newRow("Shift+F8 with the trash option") << true << true << " permanently?" << false;
+        QTest::newRow("F8 without it") << false << false << " permanently?" << false;
+        QTest::newRow("Shift+F8 without it") << false << true << " permanently?" << false;
+    }
+    void deleteSaysWhereTheFilesGo()
+    {
+        QFETCH(bool, trashOption);
+        QFETCH(bool, shift);
+        QFETCH(QString, ending);
+        QFETCH(bool, inTrash);
+        Commands c;
+        const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QByteArray::fromStdString(c.dir / "data"));
+        const std::string file = c.dir.write("a/report.txt", "r");
+        c.context->settings.mainForm.GeneralCheckContainer =
+            trashOption ? (c.context->settings.mainForm.GeneralCheckContainer | 0x0004u)
+                        : (c.context->settings.mainForm.GeneralCheckContainer & ~0x0004u);
+        c.start();
+        c.key(Qt::Key_Down);
+        c.answer = [](TStandardQuery&) { return 1; };
+        c.key(Qt::Key_F8, shift ? Qt::ShiftModifier : Qt::NoModifier);
+        qputenv("XDG_DATA_HOME", oldDataHome);
+        QCOMPARE(c.question, "Do you wish to delete file \"report.txt\"" + ending);
+        QVERIFY(!std::filesystem::exists(file));
+        QCOMPARE(std::filesystem::exists(c.dir / "data/Trash/files/report.txt"), inTrash);
+    }
+
+    // Choosing every entry may leave folders out (an option); unchoosing every entry never does.
+    void unchooseAllTakesTheFoldersToo()
+    {
+        Commands c;
+        std::filesystem::create_directories(c.dir / "a/sub");
+        c.dir.write("a/file.txt", "f");
+        c.context->settings.mainForm.GeneralCheckContainer |= 0x0008u;   // "Selected files only"
+        c.start();
+        c.key(Qt::Key_Down);                                            // sub
+        c.key(Qt::Key_Space);
+        c.key(Qt::Key_Down);
+        c.key(Qt::Key_Space);
+        QCOMPARE(c.left()->state().ChosenCount + 0, 2);
+        c.form->findChild<QAction*>("mnuUnselAll")->trigger();
+        vrx::panels::CountTotals(c.left()->state());
+        QCOMPARE(c.left()->state().ChosenCount, 0);
     }
 
     void allFilesWithTheMaskAlreadySetDoesNothing()

@@ -1,10 +1,12 @@
-// Renders the main window in each panel mode into PNG files (docs/screenshots), offscreen.
+// Renders the main window in each panel mode, then every window in English and in German
+// ("-de"), into PNG files (docs/screenshots), offscreen.
 // Usage: vornix-screenshots OUTPUT_FOLDER SAMPLE_FOLDER
 
 #include "gui/panels/BrowserForm.h"
 #include "gui/shell/MainForm.h"
 #include "panels/MultiFolder.h"
 #include "support/GuiTestMain.h"
+#include "WindowGallery.h"
 
 #include <QDir>
 
@@ -50,6 +52,14 @@ int main(int argc, char** argv)
         form.leftPanel()->grid()->setFocus();
         QTest::qWait(300);
         form.grab().save(out + "/" + shot.name + suffix + ".png");
+    }
+    for (const char* language : {"", "deutsch.lng"}) {
+        vrx::test::useLanguage(language);
+        const QString tag = *language != 0 ? "-de" : "";
+        vrx::test::WindowGallery gallery;
+        gallery.each([&](const QString& name, QWidget& window) {
+            window.grab().save(out + "/window-" + name + tag + suffix + ".png");
+        });
     }
     return 0;
 }

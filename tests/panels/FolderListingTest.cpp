@@ -124,14 +124,16 @@ TEST_F(FolderListing, ListsLinksAsTheirTargetsWithAMark)
     fs::create_symlink(dir / "archive.tar.gz", dir / "link.gz");
     fs::create_symlink(dir / "Old", dir / "linkdir");
     fs::create_symlink(dir / "missing", dir / "dangling");
-    // A dangling link is neither file nor folder: a system entry, listed with hidden ones.
-    auto byName = listing(kListAllFolders, kOptionShowHidden);
+    auto byName = listing(kListAllFolders, 0);
     EXPECT_EQ(byName["link.gz"].Size, 5u);
     EXPECT_EQ(byName["link.gz"].StateFlags & kEntryLink, kEntryLink);
     EXPECT_TRUE(byName["linkdir"].IsFolder());
     ASSERT_TRUE(byName.count("dangling"));
     EXPECT_EQ(byName["dangling"].StateFlags & kEntryLink, kEntryLink);
-    EXPECT_EQ(byName["dangling"].Attributes & os::kAttrSystem, os::kAttrSystem);
+    // A dangling link is shown as a file of its own with a mark, not hidden as a system entry.
+    EXPECT_EQ(byName["dangling"].Attributes & os::kAttrSystem, 0u);
+    EXPECT_EQ(byName["dangling"].StateFlags & kEntryDanglingLink, kEntryDanglingLink);
+    EXPECT_EQ(byName["link.gz"].StateFlags & kEntryDanglingLink, 0u);
     EXPECT_EQ(byName["archive.tar.gz"].StateFlags & kEntryLink, 0u);
 }
 

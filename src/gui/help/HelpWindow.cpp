@@ -1,5 +1,9 @@
 #include "gui/help/HelpWindow.h"
 
+#include <QApplication>
+#include <QScreen>
+#include <QShortcut>
+
 #include "platform/FileInfo.h"
 #include "platform/ProgramFolders.h"
 
@@ -62,6 +66,8 @@ THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     browser_->setAccessibleName(windowTitle());
     browser_->setOpenLinks(false);
     column->addWidget(browser_);
+    auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(close, &QShortcut::activated, this, &QWidget::close);
     // Pages link to each other by name; web addresses go to the desktop's browser.
     connect(browser_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
         if (url.scheme() == "http" || url.scheme() == "https") {
@@ -84,6 +90,17 @@ bool THelpWindow::ShowTopic(const QString& topic)
         g_window->setAttribute(Qt::WA_QuitOnClose, false);
     }
     const bool found = g_window->showPage(topic);
+    if (!g_window->isVisible()) {
+        // Centred on the screen the program is on, never partly off it.
+        const QWidget* active = QApplication::activeWindow();
+        QScreen* screen = active != nullptr ? active->screen() : QGuiApplication::primaryScreen();
+        if (screen != nullptr) {
+            const QRect room = screen->availableGeometry();
+            const QSize size = g_window->size().boundedTo(room.size() * 9 / 10);
+            g_window->resize(size);
+            g_window->move(room.center() - QPoint(size.width() / 2, size.height() / 2));
+        }
+    }
     g_window->show();
     g_window->raise();
     g_window->activateWindow();

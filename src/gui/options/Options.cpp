@@ -309,6 +309,7 @@ void TOptions::build()
     radioGroup(964, "rbtSelectedFilesOnly", 965, "rbtAlsoSelectedDirectories", 966, rbtSelectedFilesOnly_,
                rbtAlsoSelectedDirectories_);
     radioGroup(967, "rbtCtrlAltLetter", 968, "rbtAltLetter", 969, rbtCtrlAltLetter_, rbtAltLetter_);
+    chkQuickSearchLetter_ = box("chkQuickSearchLetter", 982, operation);
     static_cast<QVBoxLayout*>(operation->layout())->addStretch();
 
     QWidget* favorites = page(kPageFavorites);
@@ -543,6 +544,7 @@ void TOptions::SetCurSettingInComponents()
     chkSelectFilesWhileSendToBasket_->setChecked(on(options, kGeneralChooseWhenSending));
     (on(options, kGeneralNumPlusFilesOnly) ? rbtSelectedFilesOnly_ : rbtAlsoSelectedDirectories_)->setChecked(true);
     rbtCtrlAltLetter_->setChecked(on(options, kGeneralQuickSearchCtrlAlt));
+    chkQuickSearchLetter_->setChecked(on(options, kGeneralQuickSearchLetter));
     rbtAltLetter_->setChecked(on(options, kGeneralQuickSearchAlt) && !on(options, kGeneralQuickSearchCtrlAlt));
     edtEditor_->setText(QString::fromStdString(s.Editor));
     edtViewer_->setText(QString::fromStdString(s.Viewer));
@@ -665,6 +667,7 @@ void TOptions::PressedApply()
         {chkOverwritingReadOnlyFiles_, kGeneralAskReadOnly}, {chkOverwritingHiddenSystemFiles_, kGeneralAskHiddenSystem},
         {chkShowHidden_, kGeneralShowHidden}, {chkChangeTheLook_, kGeneralMarkUpperCaseNames},
         {rbtCtrlAltLetter_, kGeneralQuickSearchCtrlAlt}, {rbtAltLetter_, kGeneralQuickSearchAlt},
+        {chkQuickSearchLetter_, kGeneralQuickSearchLetter},
         {chkSaveSett_, kGeneralSaveOnExit}, {chkRestoreRenStng_, kGeneralRestoreRenamer},
         {chkSelectFilesInSearchResult_, kGeneralChooseFoundFiles},
         {chkSelectFilesWhileSendToBasket_, kGeneralChooseWhenSending}};

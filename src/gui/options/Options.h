@@ -101,6 +101,7 @@ private:
               *chkSelectFilesWhileSendToBasket_ = nullptr, *chkDisablePlugin_ = nullptr;
     QRadioButton *rbtSelectedFilesOnly_ = nullptr, *rbtAlsoSelectedDirectories_ = nullptr,
                  *rbtCtrlAltLetter_ = nullptr, *rbtAltLetter_ = nullptr;
+    QCheckBox* chkQuickSearchLetter_ = nullptr;
     QListWidget* lstLanguage_ = nullptr;
     QLabel *lblFileFont_ = nullptr, *lblFileFontEx_ = nullptr;
     QPushButton* btnLCompareFont_ = nullptr;

@@ -34,6 +34,7 @@ inline constexpr OptionsText kOptionsTexts[] = {
     {968, "&Ctrl+Alt+Letter"}, {969, "Al&t+Letter"}, {970, "Display name"}, {971, "Path"}, {972, "Add"},
     {973, "Update"}, {974, "Remove"}, {975, "Up"}, {976, "Down"}, {977, "Disable"}, {978, "Uninstall"},
     {979, "Directory for backup files"}, {980, "All files (*)"}, {981, "Font of the file lists:"},
+    {982, "T&yping a letter in a panel starts it"},
     {990, "Code pages"}, {991, "&8-bit code page of files without a byte-order mark:"},
     {992, "&DOS code page (the Replacer's \"ASCII charset (DOS)\"):"}, {993, "From the locale (%1)"},
     {994, "Detect &UTF-16 without a byte-order mark"},

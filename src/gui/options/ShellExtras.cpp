@@ -11,6 +11,7 @@
 #include "gui/shell/MainToolHost.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QMenu>
 #include <QMessageBox>
@@ -55,13 +56,14 @@ void InstallShellExtras(TMainForm& form)
     }
     form.showOptions = [&form] {
         if (QuickSearchBox* search = form.quickSearch()) search->close();
+        // The panel the user came from gets the keys back; a tool keeps them.
+        QWidget* panel = form.GetActivePanel();
+        const QWidget* from = QApplication::focusWidget();
+        const TMainForm::FocusBack focusBack(panel != nullptr && from != nullptr && panel->isAncestorOf(from) ? panel
+                                                                                                              : nullptr);
         TOptions dialog(form.context(), &form, &form);
         dialog.exec();
     };
-    if (auto* options = form.findChild<QAction*>("actOptions"))
-        QObject::connect(options, &QAction::triggered, &form, [&form] { form.showOptions(); });
-    if (auto* button = form.findChild<QAction*>("btnOptions"))
-        QObject::connect(button, &QAction::triggered, &form, [&form] { form.showOptions(); });
 
     auto* plugins = new TPluginMenu(form);
     form.pluginCount = [plugins] { return plugins->count(); };
@@ -77,12 +79,6 @@ void InstallShellExtras(TMainForm& form)
     connectAction(form, "actHelpContents", [] { THelpWindow::ShowTopic("::/CONTENTS.htm"); });
     connectAction(form, "mnuWhatisplugin", [] { THelpWindow::ShowTopic("::/PLUGINS.htm"); });
     connectAction(form, "mnuItemShowTips", [&form] { ShowTipOfTheDay(form); });
-    connectAction(form, "mnuAbout", [&form] {
-        QMessageBox::about(&form, form.windowTitle(),
-                           QString("<b>Vornix %1</b><p>A two-panel file browser with a Basket, a Finder, a Renamer, a "
-                                   "Replacer and a Batch Replacer.</p>")
-                               .arg(VRX_VERSION));
-    });
 }
 
 void ShowTipOfTheDay(TMainForm& form)

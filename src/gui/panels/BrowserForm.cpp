@@ -5,6 +5,7 @@
 #include "gui/controls/MoxHeader.h"
 #include "gui/drives/DriveWidgets.h"
 #include "gui/panels/FileIcons.h"
+#include "gui/panels/FolderWatch.h"
 #include "panels/Choosing.h"
 #include "panels/DriveSource.h"
 #include "panels/FolderListing.h"
@@ -95,6 +96,8 @@ TBrowserForm::TBrowserForm(const QString& name, QWidget* parent)
     openFile = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
     showContextMenu = [this](const QPoint& pos) { defaultContextMenu(pos); };
     buildWidgets();
+    watch_ = new FolderWatch(this);
+    watch_->changed = [this] { folderChangedOutside(); };
     connect(icons_.get(), &IconReader::iconsRead, grid_->viewport(), [this] { grid_->viewport()->update(); });
 }
 
@@ -323,6 +326,30 @@ void TBrowserForm::NavigateTo(const std::string& folder, const std::string& focu
     emit folderChanged(this);
 }
 
+void TBrowserForm::setAutoRefreshLimit(int entries)
+{
+    autoRefreshLimit_ = entries;
+    watchFolder();
+}
+
+void TBrowserForm::watchFolder()
+{
+    const bool watched = mode_ != kModeBasket && own_.IsInitialised() && autoRefreshLimit_ > 0 &&
+                         own_.EntryCount <= autoRefreshLimit_;
+    watch_->watch(watched ? currentFolder() : QString());
+}
+
+void TBrowserForm::folderChangedOutside()
+{
+    if (mode_ == kModeBasket) return;
+    // Never under a walk or an operation: their end re-reads the panel anyway.
+    if (own_.Busy || (mayRefresh && !mayRefresh())) {
+        watch_->later();
+        return;
+    }
+    RefreshPanel();
+}
+
 void TBrowserForm::afterNavigation(const std::string& focusName)
 {
     RebuildGrid();
@@ -331,6 +358,8 @@ void TBrowserForm::afterNavigation(const std::string& focusName)
     setCursorRow(cursor_);
     updateAddress();
     startIcons();
+    watchFolder();
+    btnSendTobasket_->setVisible(mode_ != kModeBasket);
     if (cmbDrives_ != nullptr && driveList_ != nullptr) cmbDrives_->fill(*driveList_, static_cast<size_t>(std::max(0, driveIndex_)));
     UpdateSizeInfo();
     UpdateStatus();
@@ -408,6 +437,7 @@ void TBrowserForm::RefreshPanel()
     UpdateSizeInfo();
     UpdateStatus();
     startIcons();
+    watchFolder();
 }
 
 void TBrowserForm::GoToDriveRoot()
@@ -483,6 +513,11 @@ void TBrowserForm::SetDisplayMode(int mode)
     updateAddress();
     UpdateStatus();
     btnSendTobasket_->setVisible(mode_ != kModeBasket);
+    watchFolder();
+    // The drive box names what the panel shows: the Basket too.
+    if (cmbDrives_ != nullptr && driveList_ != nullptr)
+        cmbDrives_->fill(*driveList_, mode_ == kModeBasket ? driveList_->driveIndexOf(drives::kBasketLetter)
+                                                           : static_cast<size_t>(std::max(0, driveIndex_)));
     grid_->setFocus();
 }
 

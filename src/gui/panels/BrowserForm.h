@@ -28,6 +28,7 @@ class DriveList;
 namespace vrx::gui {
 
 class TMoxHeader;
+class FolderWatch;
 class DriveComboBox;
 class IconReader;
 
@@ -48,6 +49,10 @@ public:
     void setViewerPrograms(panels::ViewerPrograms programs) { programs_ = std::move(programs); }
     void setBasketView(panels::TstateOfBrowser* view) { basketView_ = view; }
     void setLook(const PanelLook& look);
+    // Folders with up to this many entries are re-read when they change outside; 0: never.
+    void setAutoRefreshLimit(int entries);
+    // Asked before such a re-read: false while the program is busy (tried again later).
+    std::function<bool()> mayRefresh;
 
     void LoadPanelSettings(const PanelSettings& settings);
     PanelSettings SavePanelSettings() const;
@@ -70,6 +75,10 @@ public:
     void ApplyPanelLayout(int layoutBits);
     void GoUpOneLevel();
     void EnterCursorEntry();
+    // F3 / F4 on the cursor entry: the viewer, or the editor for a file.
+    void ViewCursorEntry(bool edit);
+    // Num *: every entry's choice inverted (folders unless only files are chosen).
+    void InvertChoice();
     void RebuildGrid();
 
     // What the panel shows: its own state, or its Basket view in Basket mode.
@@ -129,6 +138,10 @@ private:
     // Declared after the state it reads, so it stops before the state goes.
     std::unique_ptr<IconReader> icons_;
     void stopIcons();
+    FolderWatch* watch_ = nullptr;
+    int autoRefreshLimit_ = 20000;
+    void watchFolder();
+    void folderChangedOutside();
     void startIcons();
     panels::TstateOfBrowser* basketView_ = nullptr;
     std::unique_ptr<panels::TstateOfBrowser> emptyBasket_;

@@ -93,26 +93,35 @@ void TBrowserForm::keyPressed(QKeyEvent* event)
         return;
     case Qt::Key_Asterisk:
         if (keypad) {
-            panels::TstateOfBrowser& s = state();
-            const bool folders = (options_ & panels::kOptionChooseFilesOnly) == 0;
-            for (int node = 1; node <= (mode_ == kModeBasket ? s.NodeCount : 1); ++node)
-                panels::ChooseInNode(s, node, folders, panels::kChooseInvert);
-            afterChoiceChange();
+            InvertChoice();
             event->accept();
             return;
         }
         break;
     case Qt::Key_F3:
-    case Qt::Key_F4: {
-        int node = 0, position = 0;
-        if (CurrentEntry(node, position) && position > 0)
-            panels::ViewEntry(state(), node, position, key == Qt::Key_F4, programs_);
+    case Qt::Key_F4:
+        if (mods != Qt::NoModifier) break;
+        ViewCursorEntry(key == Qt::Key_F4);
         event->accept();
         return;
-    }
     default: break;
     }
     event->ignore();
+}
+
+void TBrowserForm::ViewCursorEntry(bool edit)
+{
+    int node = 0, position = 0;
+    if (CurrentEntry(node, position) && position > 0) panels::ViewEntry(state(), node, position, edit, programs_);
+}
+
+void TBrowserForm::InvertChoice()
+{
+    panels::TstateOfBrowser& s = state();
+    const bool folders = (options_ & panels::kOptionChooseFilesOnly) == 0;
+    for (int node = 1; node <= (mode_ == kModeBasket ? s.NodeCount : 1); ++node)
+        panels::ChooseInNode(s, node, folders, panels::kChooseInvert);
+    afterChoiceChange();
 }
 
 void TBrowserForm::mousePressed(QMouseEvent* event)

@@ -1,6 +1,7 @@
 #include "gui/panels/FileIcons.h"
 
 #include "panels/FolderListing.h"
+#include "platform/SystemCalls.h"
 
 #include <QApplication>
 #include <QMimeDatabase>
@@ -14,13 +15,37 @@ IconCatalog& ProgramIcons()
     return catalog;
 }
 
-int IconCatalog::indexOf(const QString& iconName)
+int IconCatalog::indexOf(const QString& iconName, const QString& genericName)
 {
+    const QString key = genericName.isEmpty() ? iconName : iconName + '\n' + genericName;
     const std::lock_guard<std::mutex> guard(lock_);
-    const int found = static_cast<int>(names_.indexOf(iconName));
+    const int found = static_cast<int>(names_.indexOf(key));
     if (found >= 0) return found;
-    names_.append(iconName);
+    names_.append(key);
     return static_cast<int>(names_.size()) - 1;
+}
+
+int IconCatalog::indexOf(const QMimeType& type) { return indexOf(type.iconName(), type.genericIconName()); }
+
+QIcon IconCatalog::resolve(const QString& name, const QString& genericName, const QIcon& fallback)
+{
+    // Many themes draw only the generic kinds (text-x-generic, not text-x-python).
+    if (!name.isEmpty() && QIcon::hasThemeIcon(name)) return QIcon::fromTheme(name);
+    if (!genericName.isEmpty() && QIcon::hasThemeIcon(genericName)) return QIcon::fromTheme(genericName);
+    return fallback;
+}
+
+QIcon IconCatalog::linkEmblem() const
+{
+    if (link_.isNull()) link_ = resolve("emblem-symbolic-link", {}, QApplication::style()->standardIcon(QStyle::SP_ArrowRight));
+    return link_;
+}
+
+QIcon IconCatalog::brokenLinkEmblem() const
+{
+    if (broken_.isNull())
+        broken_ = resolve("emblem-unreadable", "dialog-error", QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical));
+    return broken_;
 }
 
 QIcon IconCatalog::genericFileIcon() const
@@ -50,7 +75,7 @@ QIcon IconCatalog::icon(int index) const
     if (name.isEmpty()) return genericFileIcon();
     if (static_cast<size_t>(index) >= icons_.size()) icons_.resize(static_cast<size_t>(index) + 1);
     QIcon& cached = icons_[static_cast<size_t>(index)];
-    if (cached.isNull()) cached = QIcon::fromTheme(name, genericFileIcon());
+    if (cached.isNull()) cached = resolve(name.section('\n', 0, 0), name.section('\n', 1), genericFileIcon());
     return cached;
 }
 
@@ -65,7 +90,7 @@ int IconCatalog::indexForExtension(std::string_view extension)
     int index = -2;
     if (!key.empty()) {
         const QMimeType type = mimes.mimeTypeForFile("x." + QString::fromStdString(key), QMimeDatabase::MatchExtension);
-        if (type.isValid() && !type.isDefault()) index = indexOf(type.iconName());
+        if (type.isValid() && !type.isDefault()) index = indexOf(type);
     }
     const std::lock_guard<std::mutex> guard(lock_);
     byExtension_.emplace(key, index);
@@ -100,7 +125,16 @@ void IconReader::run(panels::TstateOfBrowser* state, std::vector<std::pair<int, 
     for (const auto& [index, path] : work) {
         if (stop_) return;
         const QMimeType type = mimes.mimeTypeForFile(QString::fromStdString(path), QMimeDatabase::MatchContent);
-        const int icon = type.isValid() && !type.isDefault() ? ProgramIcons().indexOf(type.iconName()) : -2;
+        struct stat st {};
+        const bool executable = os::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IXUSR) != 0;
+        int icon = -2;
+        const bool known = type.isValid() && !type.isDefault();
+        // A program shows its own type's icon where the theme has one, else the program icon.
+        if (executable)
+            icon = ProgramIcons().indexOf(known ? type.iconName() : QString("application-x-executable"),
+                                          "application-x-executable");
+        else if (known)
+            icon = ProgramIcons().indexOf(type);
         const panels::WriteGuard guard = panels::LockForWriting(*state);
         if (index < state->EntryCount) state->entry(index).Icon = icon;
     }

@@ -6,6 +6,7 @@
 #include "panels/PanelState.h"
 
 #include <QIcon>
+#include <QMimeType>
 #include <QObject>
 #include <QStringList>
 
@@ -20,12 +21,18 @@ namespace vrx::gui {
 
 class IconCatalog {
 public:
-    // The index of a theme icon name, added when new. Thread-safe.
-    int indexOf(const QString& iconName);
+    // The index of a theme icon name with the name to fall back on, added when new. Thread-safe.
+    int indexOf(const QString& iconName, const QString& genericName = {});
+    // The index of a file type's icon (its own name, then its generic name).
+    int indexOf(const QMimeType& type);
     QIcon icon(int index) const;
     QIcon folderIcon() const;
     QIcon parentIcon() const;
     QIcon genericFileIcon() const;
+    QIcon linkEmblem() const;
+    QIcon brokenLinkEmblem() const;
+    // The theme's icon for name, else for genericName, else fallback.
+    static QIcon resolve(const QString& name, const QString& genericName, const QIcon& fallback);
     // The icon an extension suggests (no disk access), cached.
     int indexForExtension(std::string_view extension);
 
@@ -34,7 +41,7 @@ private:
     QStringList names_;
     // Looking an icon up in the theme is slow; each is made once, on the GUI thread.
     mutable std::vector<QIcon> icons_;
-    mutable QIcon generic_, folder_, parent_;
+    mutable QIcon generic_, folder_, parent_, link_, broken_;
     std::unordered_map<std::string, int> byExtension_;
 };
 

@@ -15,6 +15,33 @@ constexpr int kIconWidth = 20;
 
 }  // namespace
 
+QFont FontToFit(const QFont& font, const QString& text, int width)
+{
+    QFont fitted = font;
+    // Narrower letters first, then smaller ones: a number is never cut.
+    for (int stretch = 90; QFontMetrics(fitted).horizontalAdvance(text) > width && stretch >= 50; stretch -= 10)
+        fitted.setStretch(stretch);
+    while (QFontMetrics(fitted).horizontalAdvance(text) > width && fitted.pointSizeF() > 4.0)
+        fitted.setPointSizeF(fitted.pointSizeF() - 0.5);
+    return fitted;
+}
+
+void DrawCellText(QPainter& painter, const QRect& rect, Qt::Alignment alignment, const QString& text, bool wholeText)
+{
+    const QFontMetrics metrics(painter.font());
+    if (metrics.horizontalAdvance(text) <= rect.width()) {
+        painter.drawText(rect, alignment, text);
+    } else if (wholeText) {
+        const QFont font = painter.font();
+        painter.setFont(FontToFit(font, text, rect.width()));
+        painter.drawText(rect, alignment, text);
+        painter.setFont(font);
+    } else {
+        // A long name or path keeps its start and its end.
+        painter.drawText(rect, alignment, metrics.elidedText(text, Qt::ElideMiddle, rect.width()));
+    }
+}
+
 void PanelGridModel::reset(const panels::TstateOfBrowser* state, int mode, int rowsPerColumn, bool withHeaders)
 {
     beginResetModel();
@@ -117,6 +144,17 @@ public:
         if (cursor) textColor = look.cursorText;
         const int mode = model->mode();
         painter->fillRect(rect, cursor ? look.cursor : look.background);
+        if (cursor && view_->isChosenRow(row)) {
+            // Chosen under the cursor: a frame in the chosen colour around the cursor bar.
+            const int last = model->columnCount() - 1;
+            const bool whole = mode == kModeBrief || last == 0;
+            const int w = 2;
+            painter->fillRect(QRect(rect.left(), rect.top(), rect.width(), w), look.mark);
+            painter->fillRect(QRect(rect.left(), rect.bottom() - w + 1, rect.width(), w), look.mark);
+            if (whole || index.column() == 0) painter->fillRect(QRect(rect.left(), rect.top(), w, rect.height()), look.mark);
+            if (whole || index.column() == last)
+                painter->fillRect(QRect(rect.right() - w + 1, rect.top(), w, rect.height()), look.mark);
+        }
         painter->setPen(textColor);
         // The icon at the cell's left edge (not for folder header rows).
         if (!header && (mode == kModeBrief || index.column() == 0)) {
@@ -137,7 +175,18 @@ public:
                 }
             }
             const int size = 16;
-            icon.paint(painter, QRect(rect.left() + 2, rect.top() + (rect.height() - size) / 2, size, size));
+            const QRect iconRect(rect.left() + 2, rect.top() + (rect.height() - size) / 2, size, size);
+            icon.paint(painter, iconRect);
+            if (ref.position > 0) {
+                const panels::ReadGuard guard = panels::LockForReading(s);
+                const std::uint32_t flags = s.entry(s.EntryAt(ref.node, ref.position)).StateFlags;
+                // A link gets a small emblem in the icon's corner; a broken one a warning.
+                const QRect corner(iconRect.right() - 8, iconRect.bottom() - 8, 9, 9);
+                if ((flags & panels::kEntryDanglingLink) != 0)
+                    ProgramIcons().brokenLinkEmblem().paint(painter, corner);
+                else if ((flags & panels::kEntryLink) != 0)
+                    ProgramIcons().linkEmblem().paint(painter, corner);
+            }
         }
         rect.adjust(2, 0, -2, 0);
         if (header) {
@@ -146,19 +195,24 @@ public:
         } else if (mode == kModeBrief) {
             const QString name = model->cell(row, panels::kCellName);
             const QString ext = model->cell(row, panels::kCellExtension);
-            painter->drawText(rect.adjusted(kIconWidth, 0, -25, 0), Qt::AlignVCenter | Qt::AlignLeft, name);
-            painter->drawText(rect.adjusted(kIconWidth, 0, -25, 0), Qt::AlignVCenter | Qt::AlignRight, ext);
+            const QRect room = rect.adjusted(kIconWidth, 0, 0, 0);
+            const int extWidth = ext.isEmpty() ? 0 : std::min(room.width() / 3, painter->fontMetrics().horizontalAdvance(ext) + 4);
+            DrawCellText(*painter, room.adjusted(0, 0, -extWidth, 0), Qt::AlignVCenter | Qt::AlignLeft, name, false);
+            DrawCellText(*painter, QRect(room.right() - extWidth + 1, room.top(), extWidth, room.height()),
+                         Qt::AlignVCenter | Qt::AlignRight, ext, false);
         } else if (model->columnCount() == 1) {
-            painter->drawText(rect.adjusted(kIconWidth, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                              model->cell(row, panels::kCellFolder) + "/" + model->cell(row, panels::kCellFullName));
+            DrawCellText(*painter, rect.adjusted(kIconWidth, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                         model->cell(row, panels::kCellFolder) + "/" + model->cell(row, panels::kCellFullName), false);
         } else {
             const int kind = static_cast<int>((model->columnLayout() >> (4 * index.column())) & 0xF);
             const QString text = model->cell(row, kind);
+            // Sizes, dates and attributes are shown whole; names may lose their middle.
+            const bool whole = kind == panels::kCellSize || kind == panels::kCellTime || kind == panels::kCellAttributes;
             if (kind == panels::kCellSize)
-                painter->drawText(rect.adjusted(0, 0, -6, 0), Qt::AlignVCenter | Qt::AlignRight, text);
+                DrawCellText(*painter, rect.adjusted(0, 0, -6, 0), Qt::AlignVCenter | Qt::AlignRight, text, true);
             else
-                painter->drawText(rect.adjusted(index.column() == 0 ? kIconWidth : 0, 0, 0, 0),
-                                  Qt::AlignVCenter | Qt::AlignLeft, text);
+                DrawCellText(*painter, rect.adjusted(index.column() == 0 ? kIconWidth : 0, 0, 0, 0),
+                             Qt::AlignVCenter | Qt::AlignLeft, text, whole);
         }
         painter->restore();
     }

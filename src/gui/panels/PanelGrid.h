@@ -12,6 +12,8 @@
 #include <QFont>
 #include <QTableView>
 
+class QPainter;
+
 #include <functional>
 
 namespace vrx::gui {
@@ -33,6 +35,11 @@ struct RowRef {
     int node = 0;
     int position = 0;   // 0: the parent row (folder views) or the node's header row (Basket)
 };
+
+// The font that fits text into width: narrower, then smaller, never cut.
+QFont FontToFit(const QFont& font, const QString& text, int width);
+// A cell's text: whole texts (numbers, dates) shrink to fit; others lose their middle.
+void DrawCellText(QPainter& painter, const QRect& rect, Qt::Alignment alignment, const QString& text, bool wholeText);
 
 class PanelGridModel : public QAbstractTableModel {
     Q_OBJECT

@@ -81,6 +81,22 @@ TBrowserForm* TMainForm::activeBrowser(bool requireVisible) const
     return qobject_cast<TBrowserForm*>(panel);
 }
 
+TMainForm::FocusBack::FocusBack(QWidget* panel) : panel_(panel) {}
+
+TMainForm::FocusBack::~FocusBack()
+{
+    auto* panel = qobject_cast<TBrowserForm*>(panel_.data());
+    if (panel == nullptr || !panel->isVisible()) return;
+    panel->window()->activateWindow();
+    panel->grid()->setFocus(Qt::OtherFocusReason);
+}
+
+void TMainForm::takePanelForCommand()
+{
+    if (ActivePanel == leftPanel_ || ActivePanel == rightPanel_) return;
+    ActivePanel = GetActivePanel();
+}
+
 TBrowserForm* TMainForm::otherBrowser(TBrowserForm* panel) const { return panel == leftPanel_ ? rightPanel_ : leftPanel_; }
 
 int TMainForm::execQuery(TStandardQuery& query) { return runQuery ? runQuery(query) : query.exec(); }
@@ -123,6 +139,7 @@ void TMainForm::CopyOrMove(int kind, bool sameFolder)
 {
     TBrowserForm* panel = activeBrowser();
     if (panel == nullptr) return;
+    const FocusBack focusBack(panel);
     panels::TChosenWalk walk(walkHost());
     const panels::BeginResult begun = walk.BeginChosenFiles(panels::kCheckSomethingChosen);
     if (!begun.ok) {
@@ -188,10 +205,11 @@ void TMainForm::CopyOrMove(int kind, bool sameFolder)
     UpdateStartAction();
 }
 
-void TMainForm::DeleteChosen(bool forceTrash)
+void TMainForm::DeleteChosen(bool permanently)
 {
     TBrowserForm* panel = activeBrowser();
     if (panel == nullptr) return;
+    const FocusBack focusBack(panel);
     panels::TChosenWalk walk(walkHost());
     const panels::BeginResult begun = walk.BeginChosenFiles(panels::kCheckSomethingChosen);
     if (!begun.ok) {
@@ -202,8 +220,10 @@ void TMainForm::DeleteChosen(bool forceTrash)
     const bool basket = walk.SourceIsBasket();
     TStandardQuery query(TStandardQuery::Form::Delete, this);
     query.setSendBox(basket, false, true, uiText(48));
+    const bool toTrash = !permanently && (context_.settings.mainForm.GeneralCheckContainer & kGeneralDeleteToTrash) != 0;
     const QString head = uiText(basket ? 50 : 49);
-    const QString tail = basket ? uiText(51) : QString("?");
+    // The question says where the files go.
+    const QString tail = basket ? uiText(51) : uiText(toTrash ? 200 : 201);
     const QFontMetrics metrics(query.font());
     query.setQuestion(head + chosenPart(summary, metrics, std::max(query.width(), 480) - metrics.horizontalAdvance(head + tail) - 65) +
                       tail);
@@ -213,7 +233,7 @@ void TMainForm::DeleteChosen(bool forceTrash)
                                                       : fileops::OperationKind::Delete;
         request.sourceFolder = walk.SourceFolder();
         request.options = context_.settings.mainForm.GeneralCheckContainer;
-        if (forceTrash) request.options |= kGeneralDeleteToTrash;
+        if (permanently) request.options &= ~kGeneralDeleteToTrash;
         // A name no file has: the refresh afterwards keeps the cursor's row.
         panel->ownState().FocusName.assign(1, char(1));
         BusyFlag = true;
@@ -239,6 +259,7 @@ std::optional<std::string> TMainForm::askNameInFolder(int questionId)
 {
     TBrowserForm* panel = activeBrowser();
     if (panel == nullptr || panel->showsBasket()) return std::nullopt;
+    const FocusBack focusBack(panel);
     TStandardQuery query(TStandardQuery::Form::CopyMove, this);
     query.setSendBox(false, false, false);
     query.findChild<QWidget*>("btnBrowse")->hide();
@@ -286,12 +307,13 @@ void TMainForm::ChooseGroup(bool choose, bool all)
 {
     TBrowserForm* panel = activeBrowser();
     if (panel == nullptr) return;
+    const FocusBack focusBack(panel);
     panels::TstateOfBrowser& state = panel->state();
     const std::uint32_t options = context_.settings.mainForm.GeneralCheckContainer;
     const int nodes = panel->showsBasket() ? state.NodeCount : 1;
     if (all) {
         for (int node = 1; node <= nodes; ++node)
-            panels::ChooseInNode(state, node, (options & kGeneralNumPlusFilesOnly) == 0,
+            panels::ChooseInNode(state, node, !choose || (options & kGeneralNumPlusFilesOnly) == 0,
                                  choose ? panels::kChooseSet : panels::kChooseClear);
     } else {
         TStandardQuery query(TStandardQuery::Form::Mask, this);
@@ -325,6 +347,7 @@ void TMainForm::CustomFilter()
 {
     TBrowserForm* panel = activeBrowser();
     if (panel == nullptr) return;
+    const FocusBack focusBack(panel);
     TStandardQuery query(TStandardQuery::Form::Mask, this);
     query.setQuestion(uiText(22));
     THistory& history = context_.settings.mainForm.BROWSER_FILTRES;

@@ -94,6 +94,7 @@ TMainForm::TMainForm(ProgramContext& context, QWidget* parent)
     pnlSearch_->setCaption(text_(422));
     pnlSearch_->onOpenChanged = [this](bool open) { menuBar()->setEnabled(!open); };
     qApp->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusMoved(now); });
     SplitterMain_->setPosition(s.VerticalSplitter);
     setGeometry(s.Left, s.Top, std::max(640, s.Width), std::max(480, s.Height));
     if (s.Status == kStatusMaximised) setWindowState(Qt::WindowMaximized);
@@ -238,7 +239,7 @@ void TMainForm::createMenus()
 
     QMenu* plugins = bar->addMenu(text_(466));
     plugins->setObjectName("mnuPlugins");
-    addItem(plugins, "mnuGetnewplugins", 467);
+    addItem(plugins, "mnuGetnewplugins", 467)->setVisible(false);
     addItem(plugins, "mnuWhatisplugin", 468);
     plugins->addSeparator();
 
@@ -259,9 +260,9 @@ void TMainForm::createMenus()
     QMenu* help = bar->addMenu(text_(457));
     help->setObjectName("mnuHelp");
     help->addAction(actHelpContents_);
-    addItem(help, "mnuTutorials", 465);
-    addItem(help, "mnuHomePage", 459);
-    addItem(help, "mnuFeedbackAndTechnicalSupport", 460);
+    // Nothing stands behind these (no web site, no tutorials): the items exist but stay hidden.
+    for (auto [name, id] : {std::pair{"mnuTutorials", 465}, {"mnuHomePage", 459}, {"mnuFeedbackAndTechnicalSupport", 460}})
+        addItem(help, name, id)->setVisible(false);
     addItem(help, "mnuItemShowTips", 461);
     addItem(help, "mnuAbout", 464);
 }
@@ -406,6 +407,8 @@ void TMainForm::createPanels()
         panel->setGeneralOptions(s.GeneralCheckContainer);
         panel->setViewerPrograms({s.Viewer, s.Editor});
         panel->setLook(look);
+        panel->setAutoRefreshLimit(s.AutoRefreshLimit);
+        panel->mayRefresh = [] { return !BusyFlag; };
         panel->ApplyPanelLayout(static_cast<int>(s.Layout));
         host->layout()->addWidget(panel);
         panel->LoadPanelSettings(LoadPanelSettings(context_.ini, section));
@@ -422,6 +425,7 @@ void TMainForm::createPanels()
         int node = 0, position = 0;
         if (!panel->CurrentEntry(node, position) || position == 0) return;
         const auto& s = panel->state();
+        const FocusBack focusBack(panel);
         TPropertiesDialog dialog(QString::fromStdString(panels::EntryPath(s, s.entry(s.EntryAt(node, position)))), this);
         dialog.exec();
     };
@@ -498,7 +502,7 @@ void TMainForm::RefreshPanels()
         if (panel != nullptr) panel->RefreshPanel();
 }
 
-void TMainForm::SaveMainSettings()
+void TMainForm::StoreMainSettings()
 {
     tools_.saveAll();
     for (auto [panel, section] : {std::pair{leftPanel_, kSectionLeftPanel}, {rightPanel_, kSectionRightPanel}})
@@ -522,6 +526,11 @@ void TMainForm::SaveMainSettings()
     s.Layout = static_cast<std::uint32_t>(layout_);
     s.VerticalSplitter = SplitterMain_->position();
     vrx::SaveMainSettings(context_.ini, context_.settings);
+}
+
+void TMainForm::SaveMainSettings()
+{
+    StoreMainSettings();
     context_.save();
     if (!context_.registryPath.empty())
         WriteLanguageId(context_.registryPath, Translator().LanguageFileName());
@@ -534,10 +543,6 @@ void TMainForm::ShowPanelContextMenu(TBrowserForm* panel, const QPoint& globalPo
     ActivePanel = panel;
     const auto& s = panel->state();
     const QString path = QString::fromStdString(panels::EntryPath(s, s.entry(s.EntryAt(node, position))));
-    auto sendKey = [panel](int key) {
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-        QApplication::sendEvent(panel->grid(), &press);
-    };
     QMenu menu(this);
     menu.addAction("Open", this, [panel] { panel->EnterCursorEntry(); });
     menu.addAction("Open with...", this, [this, path] {
@@ -549,8 +554,8 @@ void TMainForm::ShowPanelContextMenu(TBrowserForm* panel, const QPoint& globalPo
                                               QFileInfo(path).absolutePath().toStdString());
     });
     menu.addSeparator();
-    menu.addAction(text_(414).section(' ', 1), this, [sendKey] { sendKey(Qt::Key_F3); });
-    menu.addAction(text_(415).section(' ', 1), this, [sendKey] { sendKey(Qt::Key_F4); });
+    menu.addAction(text_(414).section(' ', 1), this, [panel] { panel->ViewCursorEntry(false); });
+    menu.addAction(text_(415).section(' ', 1), this, [panel] { panel->ViewCursorEntry(true); });
     menu.addAction(text_(416).section(' ', 1), this, [this] { CopyOrMove(1, false); });
     menu.addAction(text_(417).section(' ', 1), this, [this] { CopyOrMove(4, false); });
     menu.addAction(text_(419).section(' ', 1), this, [this] { DeleteChosen(false); });
@@ -569,6 +574,7 @@ void TMainForm::AddToFavorites()
     if (panel == nullptr || panel->showsBasket()) return;
     const QString folder = panel->currentFolder();
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) return;
+    const FocusBack focusBack(panel);
     TfrmFavorites dialog(folder, this);
     const int result = runFavoritesDialog ? runFavoritesDialog(dialog) : dialog.exec();
     if (result != QDialog::Accepted) return;
@@ -670,6 +676,19 @@ void TMainForm::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     applyResizeRule();
+    fitToolBars();
+}
+
+void TMainForm::fitToolBars()
+{
+    // The main tool bar gets a row of its own when both do not fit: no item vanishes.
+    if (pnlTools_ == nullptr || pnlTbMain_ == nullptr) return;
+    const int needed = pnlTools_->sizeHint().width() + (pnlTbMain_->isVisible() ? pnlTbMain_->sizeHint().width() : 0) + 8;
+    const bool broken = toolBarBreak(pnlTbMain_);
+    if (needed > width() && !broken)
+        insertToolBarBreak(pnlTbMain_);
+    else if (needed <= width() && broken)
+        removeToolBarBreak(pnlTbMain_);
 }
 
 void TMainForm::ApplyLayout(int layout)
@@ -742,6 +761,7 @@ void TMainForm::showEvent(QShowEvent* event)
     TranslateMainForm();
     ApplyLayout(layout_);
     SwitchMode(startMode_);
+    fitToolBars();
 }
 
 }  // namespace vrx::gui

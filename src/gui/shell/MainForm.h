@@ -77,6 +77,8 @@ public:
     ProgramContext& context() { return context_; }
     // Writes every section (tools, panels, main window) into the settings file.
     void SaveMainSettings();
+    // The same values into the settings held in memory, without writing the file.
+    void StoreMainSettings();
     void RefreshPanels();
 
     // Keyboard (the routing tables of the main window) and the panel commands.
@@ -84,7 +86,8 @@ public:
     bool FormKeyDown(QKeyEvent* event);
     QuickSearchBox* quickSearch() const { return pnlSearch_; }
     void CopyOrMove(int kind, bool sameFolder);
-    void DeleteChosen(bool forceTrash);
+    // permanently: past the trash whatever the options say (Shift+F8, Shift+Delete).
+    void DeleteChosen(bool permanently);
     void MakeDirectory();
     void EditNewFile();
     void SelectByResult(std::uint32_t status);
@@ -119,6 +122,18 @@ public:
     // Tests answer the main window's questions (the query window) themselves.
     std::function<int(class TStandardQuery&)> runQuery;
 
+    // Gives the keyboard back to the panel when a command's dialogs are done.
+    class FocusBack {
+    public:
+        explicit FocusBack(QWidget* panel);
+        ~FocusBack();
+        FocusBack(const FocusBack&) = delete;
+        FocusBack& operator=(const FocusBack&) = delete;
+
+    private:
+        QPointer<QWidget> panel_;
+    };
+
     // Program-wide: set while a file operation or a tool run is in progress.
     static bool BusyFlag;
 
@@ -138,6 +153,7 @@ private:
     void createHosts();
     void registerTools();
     void applyResizeRule();
+    void fitToolBars();
     void createPanels();
     void panelActivated(TBrowserForm* panel);
     PanelLook panelLook() const;
@@ -170,6 +186,12 @@ private:
     std::unique_ptr<QSocketNotifier> mountWatch_;
     void watchMounts();
     bool swallowKeyPress_ = false;
+    TBrowserForm* panelOf(const QWidget* widget) const;
+    // A command from a menu or a button while a tool has the focus works on the kept panel.
+    void takePanelForCommand();
+
+    void focusMoved(QWidget* now);
+    bool tabKey(bool forward);
     TBrowserForm* activeBrowser(bool requireVisible = true) const;
     TBrowserForm* otherBrowser(TBrowserForm* panel) const;
     int execQuery(class TStandardQuery& query);

@@ -19,14 +19,13 @@ namespace vrx::gui {
 
 void TMainForm::bottomButtonsClick(int tag)
 {
+    if (tag != 7) takePanelForCommand();
     TBrowserForm* panel = activeBrowser();
     switch (tag) {
     case 1:
     case 2:
-        if (panel != nullptr) {
-            QKeyEvent key(QEvent::KeyPress, tag == 1 ? Qt::Key_F3 : Qt::Key_F4, Qt::NoModifier);
-            QApplication::sendEvent(panel->grid(), &key);
-        }
+        // The command itself: a key sent to the list would come back here as the shortcut.
+        if (panel != nullptr) panel->ViewCursorEntry(tag == 2);
         break;
     case 3: CopyOrMove(1, false); break;
     case 4: CopyOrMove(4, false); break;
@@ -40,7 +39,11 @@ void TMainForm::bottomButtonsClick(int tag)
 void TMainForm::connectCommands()
 {
     auto on = [this](const char* name, auto handler) {
-        for (QAction* action : findChildren<QAction*>(name)) connect(action, &QAction::triggered, this, handler);
+        for (QAction* action : findChildren<QAction*>(name))
+            connect(action, &QAction::triggered, this, [this, handler] {
+                takePanelForCommand();
+                handler();
+            });
     };
     for (const char* name : {"mnuView", "mnuEdit", "mnuCopy", "mnuRenMove", "mnuMkDir", "mnuDelete"})
         for (QAction* action : findChildren<QAction*>(name))
@@ -58,10 +61,7 @@ void TMainForm::connectCommands()
     on("mnuSelAll", [this] { ChooseGroup(true, true); });
     on("mnuUnselAll", [this] { ChooseGroup(false, true); });
     auto invert = [this] {
-        if (TBrowserForm* panel = activeBrowser()) {
-            QKeyEvent key(QEvent::KeyPress, Qt::Key_Asterisk, Qt::KeypadModifier);
-            QApplication::sendEvent(panel->grid(), &key);
-        }
+        if (TBrowserForm* panel = activeBrowser()) panel->InvertChoice();
     };
     on("mnuInvertSel", invert);
     on("btnInvertSel", invert);
@@ -116,8 +116,9 @@ void TMainForm::connectCommands()
 
 void TMainForm::SaveBasketList()
 {
+    const FocusBack focusBack(activeBrowser());
     const QString file = askBasketListFile ? askBasketListFile(true)
-                                           : QFileDialog::getSaveFileName(this, windowTitle(), {}, "*.*");
+                                           : QFileDialog::getSaveFileName(this, windowTitle(), {}, uiText(980));
     if (file.isEmpty()) return;
     const panels::BasketListResult result = panels::SaveBasketList(context_.basket, file.toStdString());
     if (!result.ok) QMessageBox::warning(this, windowTitle(), uiText(153));
@@ -125,8 +126,9 @@ void TMainForm::SaveBasketList()
 
 void TMainForm::LoadBasketList()
 {
+    const FocusBack focusBack(activeBrowser());
     const QString file = askBasketListFile ? askBasketListFile(false)
-                                           : QFileDialog::getOpenFileName(this, windowTitle(), {}, "*.*");
+                                           : QFileDialog::getOpenFileName(this, windowTitle(), {}, uiText(980));
     if (file.isEmpty()) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const panels::BasketListResult result =

@@ -26,6 +26,22 @@ QuickSearchBox::QuickSearchBox(QWidget* parent) : QFrame(parent)
     hide();
 }
 
+// The characters a key adds to the search text. With Ctrl held the key's text is a control
+// character (Ctrl+Alt+T gives 0x14) and with Alt some platforms give none; the key still names
+// the letter, read as if Ctrl were up.
+QString searchCharacters(const QKeyEvent* event)
+{
+    const QString text = event->text();
+    const bool printable = !text.isEmpty() && text.at(0).unicode() > 31;
+    const int key = event->key();
+    if (printable && (event->modifiers() & Qt::ControlModifier) == 0) return text;
+    if (key >= Qt::Key_Space && key <= Qt::Key_AsciiTilde) {
+        const QChar c(key);
+        return (event->modifiers() & Qt::ShiftModifier) != 0 ? QString(c) : QString(c.toLower());
+    }
+    return printable ? text : QString();
+}
+
 void QuickSearchBox::setCaption(const QString& caption) { caption_->setText(caption); }
 
 void QuickSearchBox::open(TBrowserForm* panel, QWidget* host)
@@ -37,6 +53,8 @@ void QuickSearchBox::open(TBrowserForm* panel, QWidget* host)
     move(bottomLeft.x(), bottomLeft.y() - height());
     show();
     raise();
+    // The panel keeps showing where its cursor stands while the box has the keys.
+    panel_->grid()->setActive(true);
     edSearch_->setFocus();
     if (onOpenChanged) onOpenChanged(true);
 }
@@ -45,6 +63,7 @@ void QuickSearchBox::close()
 {
     if (!isVisible()) return;
     hide();
+    if (panel_ != nullptr) panel_->grid()->setActive(false);
     if (onOpenChanged) onOpenChanged(false);
 }
 
@@ -70,8 +89,7 @@ bool QuickSearchBox::handleKey(QKeyEvent* event)
     case Qt::Key_Enter: {
         close();
         panel_->grid()->setFocus();
-        QKeyEvent enter(QEvent::KeyPress, event->key(), Qt::NoModifier);
-        QApplication::sendEvent(panel_->grid(), &enter);
+        panel_->EnterCursorEntry();
         return true;
     }
     case Qt::Key_Tab:
@@ -90,8 +108,7 @@ bool QuickSearchBox::handleKey(QKeyEvent* event)
     case Qt::Key_F4: {
         close();
         panel_->grid()->setFocus();
-        QKeyEvent key(QEvent::KeyPress, event->key(), Qt::NoModifier);
-        QApplication::sendEvent(panel_->grid(), &key);
+        panel_->ViewCursorEntry(event->key() == Qt::Key_F4);
         return true;
     }
     case Qt::Key_Shift:
@@ -106,11 +123,7 @@ bool QuickSearchBox::handleKey(QKeyEvent* event)
         return true;
     }
     default: {
-        QString text = event->text();
-        // With Alt held some platforms give no text; the key still names the letter.
-        if (text.isEmpty() && event->key() >= Qt::Key_Space && event->key() <= Qt::Key_AsciiTilde)
-            text = QChar(event->key()).toLower();
-        typed(text);
+        typed(searchCharacters(event));
         return true;
     }
     }

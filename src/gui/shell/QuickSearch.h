@@ -6,12 +6,15 @@
 
 #include <functional>
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 
 namespace vrx::gui {
 
 class TBrowserForm;
+
+QString searchCharacters(const QKeyEvent* event);
 
 class QuickSearchBox : public QFrame {
     Q_OBJECT

@@ -123,10 +123,10 @@ private slots:
         QTest::addColumn<int>("expectedLayout");
         QTest::addColumn<int>("options");
         QTest::addColumn<int>("expectedOptions");
-        QTest::newRow("defaults") << 241 << 241 << 31357 << 31357;
+        QTest::newRow("defaults") << 241 << 241 << 32381 << 32381;
         QTest::newRow("nothing") << 0 << 0 << 0 << 0;
-        // Both drive bars read as "above both windows"; only one quick-search key; bit 10 never survives.
-        QTest::newRow("everything") << 0x3FF << (0x3FF & ~0x80) << 0xFFFF << (0xFFFF & ~0x400 & ~0x100);
+        // Both drive bars read as "above both windows"; only one quick-search key with Alt.
+        QTest::newRow("everything") << 0x3FF << (0x3FF & ~0x80) << 0xFFFF << (0xFFFF & ~0x100);
         // The Renamer box lives only while settings are saved on exit.
         QTest::newRow("restore without save") << 0x100 << 0x100 << 0x1000 << 0;
     }

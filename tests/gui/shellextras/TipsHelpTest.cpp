@@ -8,7 +8,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBrowser>
 
 #include <filesystem>
@@ -158,7 +160,11 @@ private slots:
             const QString html = QString::fromUtf8(page.readAll());
             QVERIFY2(html.contains("<title>") && html.size() > 800, topic.c_str());
         }
-        QVERIFY(vrx::gui::HelpPagePath("::/CONTENTS.htm", "deutsch.lng", vrx::os::dataFolders()).endsWith("help/deutsch/CONTENTS.htm"));
+        // The pages a German user opens from the tools are German.
+        for (const char* topic : {"CONTENTS", "FINDER", "REPLACER", "RENAMER", "BATCHREPLACER"}) {
+            const QString path = vrx::gui::HelpPagePath(QString("::/%1.htm").arg(topic), "deutsch.lng", vrx::os::dataFolders());
+            QVERIFY2(path.endsWith(QString("help/deutsch/%1.htm").arg(topic)), topic);
+        }
         vrx::test::TempDir dir;
         dir.write("help/FINDER.htm", "<title>en</title>");
         dir.write("help/deutsch/FINDER.htm", "<title>de</title>");
@@ -192,6 +198,17 @@ private slots:
         form.findChild<QAction*>("actHelp")->trigger();
         QCOMPARE(vrx::gui::THelpWindow::instance()->topic(), QString("::/REPLACER.htm"));
         vrx::gui::THelpWindow::instance()->close();
+    }
+
+    void theHelpWindowOpensOnScreenAndEscClosesIt()
+    {
+        QVERIFY(vrx::gui::THelpWindow::ShowTopic("::/BROWSER.htm"));
+        QPointer<vrx::gui::THelpWindow> window = vrx::gui::THelpWindow::instance();
+        QVERIFY(QTest::qWaitForWindowExposed(window.data()));
+        const QRect room = window->screen()->availableGeometry();
+        QVERIFY2(room.contains(window->frameGeometry()), "the help window reaches off the screen");
+        QTest::keyClick(window->browser(), Qt::Key_Escape);
+        QTRY_VERIFY(window.isNull() || !window->isVisible());
     }
 };
 

@@ -120,7 +120,8 @@ void FinderFormTest::searchPathsDecideTheStartButton()
     QVERIFY(!f.form.CanStart(&f.host.panel));
     QVERIFY(!f.child<QCheckBox>("chkFindInSelDirs")->isEnabled());
     f.addPath("/tmp/one");
-    QCOMPARE(f.host.prompts.back(), QString("Add directory or drive for search in|/"));
+    // The proposal is the folder of the panel beside the tool.
+    QCOMPARE(f.host.prompts.back(), "Add directory or drive for search in|" + QString::fromStdString(f.dir.path()));
     QVERIFY(f.form.CanStart(&f.host.panel));
     f.host.askAnswer = "/tmp/two";
     f.child<QPushButton>("btnEdit")->click();
@@ -132,6 +133,11 @@ void FinderFormTest::searchPathsDecideTheStartButton()
     f.host.readFolder(f.dir.path());
     QVERIFY(f.form.CanStart(&f.host.panel));
     QVERIFY(f.child<QCheckBox>("chkFindInSelDirs")->isChecked());
+    // A path added then is meant to be searched: the search leaves the chosen entries.
+    f.addPath("/tmp/three");
+    QVERIFY(!f.child<QCheckBox>("chkFindInSelDirs")->isChecked());
+    QVERIFY(!f.form.Criteria().onlyChosen);
+    QCOMPARE(f.form.Criteria().searchPaths, std::vector<std::string>{"/tmp/three"});
 }
 
 void FinderFormTest::nothingFoundIsSaidOnlyOnceTheSearchHasEnded()

@@ -10,6 +10,7 @@
 #include "gui/base/GuiThread.h"
 #include "gui/tools/ToolWidgets.h"
 #include "panels/ChosenWalk.h"
+#include "panels/FolderListing.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -468,8 +469,15 @@ QString TFinderForm::AskSearchPath(const QString& prompt, const QString& initial
 
 void TFinderForm::btnAddClick()
 {
-    const QString path = AskSearchPath(uiText(108), "/");
+    // The folder the user looks at is the likely one to search.
+    QString proposal = "/";
+    if (const panels::TstateOfBrowser* source = host_.sourceState();
+        source != nullptr && source->IsInitialised() && source->NodeCount >= 1 && (source->ViewFlags & panels::kViewBasket) == 0)
+        proposal = QString::fromStdString(panels::NodePath(*source, 1));
+    const QString path = AskSearchPath(uiText(108), proposal);
     if (path.isEmpty()) return;
+    // A path added means "search here": the search through the chosen entries alone would pass it by.
+    chkFindInSelDirs_->setChecked(false);
     lbSearchPaths_->addItem(path);
     lbSearchPaths_->setCurrentRow(lbSearchPaths_->count() - 1);
     UpdateFinderButtons();
