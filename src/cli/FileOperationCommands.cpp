@@ -243,15 +243,18 @@ public:
     {
         const TInterruptWatch interrupts;
         worker.start();
-        for (;;) {
+        // The signal is looked at often (a fast run of small files would end before a slower
+        // look saw it); the bar is drawn every 100 ms.
+        for (int tick = 0;; ++tick) {
             {
                 std::unique_lock lock(endLock_);
-                if (endSignal_.wait_for(lock, std::chrono::milliseconds(100), [this] { return ended_; })) break;
+                if (endSignal_.wait_for(lock, std::chrono::milliseconds(5), [this] { return ended_; })) break;
             }
             if (interrupts.Requested() && !worker.stopRequested()) {
                 stopped_ = true;
                 worker.requestStop();
             }
+            if (tick % 20 != 0) continue;
             const ProgressSnapshot progress = worker.progress().snapshot();
             const std::unique_lock lock(terminal_, std::try_to_lock);   // not while a question waits
             if (lock.owns_lock()) bar_.update(progress.overallPercent, 100, progress.sourcePath);
