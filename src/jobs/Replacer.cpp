@@ -9,12 +9,39 @@
 #include "platform/Files.h"
 
 #include <cerrno>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
 namespace vrx::jobs {
 
 using namespace engines;
+
+namespace {
+
+// Runs engine on a plain file: on its bytes as they stand, or, for a file in a Unicode
+// encoding, through its UTF-8 text with an engine of the same request made for the working
+// copy (no backup, no undo: the file itself is replaced by engine's own steps).
+template <class Engine, class MakeUnicode>
+void processInEncoding(Engine& engine, const std::string& path, const std::optional<TDetectedEncoding>& encoding,
+                       bool changesFiles, TFileReport& result, MakeUnicode makeUnicode)
+{
+    if (encoding && encoding->encoding != TextEncoding::Bytes) {
+        const auto unicode = makeUnicode();
+        TEncodedRewrite rewrite;
+        result.Status = rewrite.Run(engine, path, *encoding, changesFiles, [&](const std::string& work) {
+            return TWorkResult{unicode->ProcessFile(work), unicode->ReplaceCount};
+        });
+        result.Reason = EncodedReason(rewrite, engine, *unicode);
+    } else {
+        result.Status = engine.ProcessFile(path);
+        result.Reason = engine.Reason;
+    }
+    result.SizeBefore = engine.FileSize;
+    result.Count = engine.ReplaceCount;
+}
+
+}  // namespace
 
 TFileResult PanelReport(int status, std::int64_t sizeAfter)
 {
@@ -101,22 +128,12 @@ void TReplacer::processFile(const TChosenFile& item, TTextReplacer& crLfText, TT
             const auto encoding = DetectFileEncoding(path, job_.DetectUtf16WithoutMark);
             if (encoding)
                 result.Encoding = encoding->encoding == TextEncoding::Bytes ? job_.UnmarkedEncoding : EncodingName(*encoding);
-            if (encoding && encoding->encoding != TextEncoding::Bytes) {
-                TTextReplacer unicode(&frame_.StopFlag(), job_.Mode, &job.UnicodeRequest, false);
-                unicode.FirstPartLen = job.UnicodeFirstPartLen;
-                unicode.Progress = &currentDone_;
-                TEncodedRewrite rewrite;
-                result.Status = rewrite.Run(text, path, *encoding, job_.Mode != kModeJustFind, [&](const std::string& work) {
-                    const int status = unicode.ProcessFile(work);
-                    return TWorkResult{status, unicode.ReplaceCount};
-                });
-                result.Reason = EncodedReason(rewrite, text, unicode);
-            } else {
-                result.Status = text.ProcessFile(path);
-                result.Reason = text.Reason;
-            }
-            result.SizeBefore = text.FileSize;
-            result.Count = text.ReplaceCount;
+            processInEncoding(text, path, encoding, job_.Mode != kModeJustFind, result, [&] {
+                auto unicode = std::make_unique<TTextReplacer>(&frame_.StopFlag(), job_.Mode, &job.UnicodeRequest, false);
+                unicode->FirstPartLen = job.UnicodeFirstPartLen;
+                unicode->Progress = &currentDone_;
+                return unicode;
+            });
         } else {
             auto& engine = documents[static_cast<int>(kind) - 1];
             if (!engine) {
@@ -160,21 +177,12 @@ void TReplacer::processWithRegex(const std::string& path, TDocumentKind kind, TF
     engine.Undo = undo_;
     const auto encoding = DetectFileEncoding(path, job_.DetectUtf16WithoutMark);
     if (encoding) result.Encoding = encoding->encoding == TextEncoding::Bytes ? "bytes" : EncodingName(*encoding);
-    if (encoding && encoding->encoding != TextEncoding::Bytes) {
-        TRegexReplacer unicode(&frame_.StopFlag(), *job_.Regex, job_.RegexReplacement.get(), false, job_.RegexReach);
-        unicode.Progress = &currentDone_;
-        TEncodedRewrite rewrite;
-        result.Status = rewrite.Run(engine, path, *encoding, job_.Mode != kModeJustFind, [&](const std::string& work) {
-            const int status = unicode.ProcessFile(work);
-            return TWorkResult{status, unicode.ReplaceCount};
-        });
-        result.Reason = EncodedReason(rewrite, engine, unicode);
-    } else {
-        result.Status = engine.ProcessFile(path);
-        result.Reason = engine.Reason;
-    }
-    result.SizeBefore = engine.FileSize;
-    result.Count = engine.ReplaceCount;
+    processInEncoding(engine, path, encoding, job_.Mode != kModeJustFind, result, [&] {
+        auto unicode = std::make_unique<TRegexReplacer>(&frame_.StopFlag(), *job_.Regex, job_.RegexReplacement.get(),
+                                                        false, job_.RegexReach);
+        unicode->Progress = &currentDone_;
+        return unicode;
+    });
 }
 
 void TReplacer::run()

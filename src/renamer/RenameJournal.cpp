@@ -4,6 +4,7 @@
 #include "platform/Files.h"
 #include "platform/ProgramFolders.h"
 #include "platform/SystemCalls.h"
+#include "undo/UndoJournal.h"
 
 #include <cerrno>
 #include <charconv>
@@ -15,39 +16,11 @@ namespace {
 
 constexpr std::string_view kHeader = "vornix rename journal 1\n";
 
-// Paths may hold any byte but NUL and "/"-free names any byte but NUL, so tabs, newlines and
-// backslashes are escaped to keep one record per line.
-void appendEscaped(std::string& out, std::string_view text)
-{
-    for (const char c : text) {
-        switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
-        }
-    }
-}
+void appendEscaped(std::string& out, std::string_view text) { out += undo::EscapeJournalField(text); }
 
 bool unescape(std::string_view text, std::string& out)
 {
-    out.clear();
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\') {
-            out += text[i];
-            continue;
-        }
-        if (++i == text.size()) return false;
-        switch (text[i]) {
-        case '\\': out += '\\'; break;
-        case 't': out += '\t'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        default: return false;
-        }
-    }
-    return !out.empty() && out.front() == '/';
+    return undo::UnescapeJournalField(text, out) && !out.empty() && out.front() == '/';
 }
 
 template <typename T>

@@ -5,7 +5,6 @@
 #include "platform/Files.h"
 #include "platform/SystemCalls.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,16 +16,6 @@
 namespace vrx::undo {
 
 namespace {
-
-std::string readAll(const std::string& path)
-{
-    std::string text;
-    const os::FileHandle file = os::openForReading(path);
-    std::vector<char> buffer(1 << 16);
-    for (ssize_t n; file && (n = os::read(file.get(), buffer.data(), buffer.size())) > 0;)
-        text.append(buffer.data(), static_cast<size_t>(n));
-    return text;
-}
 
 std::string failure(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
@@ -118,29 +107,6 @@ TTakeBackResult takeBack(const TUndoEntry& entry, const RunWindow& window)
 }
 
 }  // namespace
-
-std::vector<TUndoRun> ListUndoRuns()
-{
-    std::vector<TUndoRun> runs;
-    const std::string folder = UndoFolder();
-    DIR* dir = os::opendir(folder.c_str());
-    if (dir == nullptr) return runs;
-    std::vector<std::string> names;
-    while (const dirent* entry = os::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name.size() > 8 && name.substr(name.size() - 8) == ".journal") names.push_back(name);
-    }
-    os::closedir(dir);
-    for (const std::string& name : names) {
-        TUndoRun run{folder + "/" + name, {}};
-        if (ParseJournal(readAll(run.journalPath), run.journal)) runs.push_back(std::move(run));
-    }
-    std::sort(runs.begin(), runs.end(), [](const TUndoRun& a, const TUndoRun& b) {
-        return a.journal.started != b.journal.started ? a.journal.started > b.journal.started
-                                                      : a.journalPath > b.journalPath;
-    });
-    return runs;
-}
 
 std::vector<TTakeBackResult> TakeBack(const TUndoRun& run)
 {

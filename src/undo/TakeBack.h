@@ -11,14 +11,6 @@
 
 namespace vrx::undo {
 
-struct TUndoRun {
-    std::string journalPath;
-    TUndoJournal journal;
-};
-
-// The runs that can be taken back, newest first; journals this program cannot read are left out.
-std::vector<TUndoRun> ListUndoRuns();
-
 struct TTakeBackResult {
     std::string path;
     bool restored = false;

@@ -1,6 +1,12 @@
 #include "undo/UndoJournal.h"
 
+#include "platform/Files.h"
 #include "platform/ProgramFolders.h"
+#include "platform/SystemCalls.h"
+
+#include <dirent.h>
+
+#include <algorithm>
 
 #include <charconv>
 
@@ -16,6 +22,16 @@ struct KindName {
 };
 constexpr KindName kKinds[] = {
     {UndoKind::Replace, "replace"}, {UndoKind::Batch, "batch"}, {UndoKind::Move, "move"}, {UndoKind::Trash, "trash"}};
+
+std::string readAll(const std::string& path)
+{
+    std::string text;
+    const os::FileHandle file = os::openForReading(path);
+    std::vector<char> buffer(1 << 16);
+    for (ssize_t n; file && (n = os::read(file.get(), buffer.data(), buffer.size())) > 0;)
+        text.append(buffer.data(), static_cast<size_t>(n));
+    return text;
+}
 
 std::string escaped(std::string_view text)
 {
@@ -106,6 +122,9 @@ bool parseEntry(std::string_view line, TUndoEntry& entry)
 
 }  // namespace
 
+std::string EscapeJournalField(std::string_view text) { return escaped(text); }
+bool UnescapeJournalField(std::string_view text, std::string& out) { return unescaped(text, out); }
+
 const char* UndoKindName(UndoKind kind)
 {
     for (const KindName& k : kKinds)
@@ -176,5 +195,29 @@ std::size_t TUndoJournal::files() const
 }
 
 std::string UndoFolder() { return os::userDataFolder() + "/undo"; }
+
+std::vector<TUndoRun> ListUndoRuns()
+{
+    std::vector<TUndoRun> runs;
+    const std::string folder = UndoFolder();
+    DIR* dir = os::opendir(folder.c_str());
+    if (dir == nullptr) return runs;
+    std::vector<std::string> names;
+    while (const dirent* entry = os::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() > 8 && name.substr(name.size() - 8) == ".journal") names.push_back(name);
+    }
+    os::closedir(dir);
+    for (const std::string& name : names) {
+        TUndoRun run{folder + "/" + name, {}};
+        if (ParseJournal(readAll(run.journalPath), run.journal)) runs.push_back(std::move(run));
+    }
+    std::sort(runs.begin(), runs.end(), [](const TUndoRun& a, const TUndoRun& b) {
+        return a.journal.started != b.journal.started ? a.journal.started > b.journal.started
+                                                      : a.journalPath > b.journalPath;
+    });
+    return runs;
+}
+
 
 }  // namespace vrx::undo

@@ -63,4 +63,18 @@ bool ParseJournal(std::string_view text, TUndoJournal& out);
 // Where the journals are: the user's data folder's "undo" folder.
 std::string UndoFolder();
 
+struct TUndoRun {
+    std::string journalPath;
+    TUndoJournal journal;
+};
+
+// The runs in the undo folder, newest first; journals this program cannot read are left out.
+std::vector<TUndoRun> ListUndoRuns();
+
+// One journal field: tabs, line ends and backslashes escaped so a record stays one line
+// (paths may hold any byte but NUL). The rename journal writes its fields the same way.
+std::string EscapeJournalField(std::string_view text);
+// False for an escape this program never writes.
+bool UnescapeJournalField(std::string_view text, std::string& out);
+
 }  // namespace vrx::undo

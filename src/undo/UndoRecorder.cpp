@@ -4,7 +4,6 @@
 #include "platform/ProgramFolders.h"
 #include "platform/SystemCalls.h"
 
-#include <dirent.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -64,40 +63,6 @@ std::string absolute(const std::string& path)
 
 std::string storeRootName() { return ".vrx-undo-" + std::to_string(::geteuid()); }
 
-struct StoredRun {
-    std::string path;
-    TUndoJournal journal;
-};
-
-std::vector<StoredRun> runsOfKind(UndoKind kind)
-{
-    std::vector<StoredRun> runs;
-    const std::string folder = UndoFolder();
-    DIR* dir = os::opendir(folder.c_str());
-    if (dir == nullptr) return runs;
-    std::vector<std::string> names;
-    while (const dirent* entry = os::readdir(dir)) {
-        const std::string name = entry->d_name;
-        const std::string prefix = std::string(UndoKindName(kind)) + "-";
-        if (name.rfind(prefix, 0) == 0 && name.size() > 8 && name.substr(name.size() - 8) == ".journal")
-            names.push_back(name);
-    }
-    os::closedir(dir);
-    for (const std::string& name : names) {
-        StoredRun run{folder + "/" + name, {}};
-        std::string text;
-        const os::FileHandle file = os::openForReading(run.path);
-        std::vector<char> buffer(1 << 16);
-        for (ssize_t n; file && (n = os::read(file.get(), buffer.data(), buffer.size())) > 0;)
-            text.append(buffer.data(), static_cast<size_t>(n));
-        if (ParseJournal(text, run.journal)) runs.push_back(std::move(run));
-    }
-    std::sort(runs.begin(), runs.end(), [](const StoredRun& a, const StoredRun& b) {
-        return a.journal.started != b.journal.started ? a.journal.started > b.journal.started : a.path > b.path;
-    });
-    return runs;
-}
-
 }  // namespace
 
 void DropRun(const std::string& journalPath, const TUndoJournal& journal)
@@ -133,9 +98,10 @@ bool TUndoRecorder::begin()
         return false;
     }
     // This run is one of the runs to keep.
-    const std::vector<StoredRun> older = runsOfKind(kind_);
+    std::vector<TUndoRun> older = ListUndoRuns();
+    std::erase_if(older, [this](const TUndoRun& run) { return run.journal.kind != kind_; });
     for (size_t k = static_cast<size_t>(std::max(0, limits_.runsToKeep - 1)); k < older.size(); ++k)
-        DropRun(older[k].path, older[k].journal);
+        DropRun(older[k].journalPath, older[k].journal);
 
     static std::atomic<unsigned> counter{0};
     const std::time_t now = std::time(nullptr);
